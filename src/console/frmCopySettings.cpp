@@ -1,0 +1,385 @@
+#include "console/frmCopySettings.h"
+#include "ui_frmCopySettings.h"
+
+#include "console/ConsoleImages.h"
+#include "console/MakerLinks.h"
+#include "console/frmMain.h"
+#include "console/modCopySettings.h"
+#include "database/modDB.h"
+#include "database/modDBFunctions.h"
+#include "platform/Controls.h"
+#include "platform/Platform.h"
+#include "services/ErrorHandler.h"
+#include "services/modCommonFuns.h"
+#include "services/modGlobal.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QUrl>
+#include <vector>
+
+using platform::ListView;
+
+namespace {
+
+const QString TITLE = QStringLiteral("DravinoleTS");
+const QString USER_ICON = QStringLiteral("User");
+// The destination column is narrowed while more destinations than this are listed.
+constexpr int DESTINATIONS_THRESHOLD = 12;
+
+int Ask(const QString& strText, long lngStyle) { return platform::Message_Boxes().Show(strText, lngStyle, TITLE); }
+
+// The console's picture of each feature, under the feature's key.
+platform::Image_List Load_Copy_Images() {
+    const std::pair<const char*, const char*> pictures[] = {
+        {"WebSite Filter", "WebsiteFilter"},
+        {"File Filter", "FileFilter"},
+        {"SMTP Filter", "EmailFilter"},
+        {"POP3 Filter", "EmailFilter"},
+        {"Port Blocking And Filtering", "PortFilter"},
+        {"Internet Scheduler", "InternetScheduler"},
+        {"EXE Blocker", "AppBlocker"},
+        {"Window Blocker", "WindowBlocker"},
+        {"Application Scheduler", "AppScheduler"},
+        {"General Options", "GenOptions"},
+        {"User", "User"},
+        {"Hand", "Hand"},
+    };
+    QStringList names;
+    for (const auto& picture : pictures) names << QLatin1String(picture.second);
+    const platform::Image_List console = Console_Images::Load_Image_List(names);
+    platform::Image_List images;
+    for (const auto& picture : pictures)
+        images.insert(QLatin1String(picture.first), console.value(QLatin1String(picture.second)));
+    return images;
+}
+
+// A click anywhere on an item, its check box included, reaches the list's ItemClick
+// alone, which reverses the tick once; Space still ticks through the check box.
+class Click_Tick_Delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove: return false;
+            default: return QStyledItemDelegate::editorEvent(event, model, option, index);
+        }
+    }
+};
+
+frmMain*& Registered_Console() {
+    static frmMain* pConsole = nullptr;
+    return pConsole;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- opening
+
+void frmCopySettings::Register_Console(frmMain* pConsole) { Registered_Console() = pConsole; }
+
+void frmCopySettings::Unregister_Console(frmMain* pConsole) {
+    if (Registered_Console() == pConsole) Registered_Console() = nullptr;
+}
+
+void frmCopySettings::Show_This_Form(const QString& strFeature) {
+    if (frmMain* pConsole = Registered_Console()) Show_This_Form(*pConsole, strFeature);
+}
+
+void frmCopySettings::Show_This_Form(frmMain& console, const QString& strFeature) {
+    // Each opening loads the dialog afresh; it goes when it closes.
+    frmCopySettings form(console);
+    form.Fill_Features_In_Listview();
+    ListView& features = *form.ui->lvwFeatures;
+    const long lngItem = features.Find_Key(strFeature);
+    if (lngItem != 0) features.Set_Checked(lngItem, true);
+    platform::Forms().Show_Modal(form, nullptr);
+}
+
+frmCopySettings::frmCopySettings(frmMain& console, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::frmCopySettings>()), m_frmMain(console) {
+    ui->setupUi(this);
+    ilsCopySettings = Load_Copy_Images();
+    ui->lblHomeSite->setText(QUrl(Maker_Links::HOME_PAGE).host());
+    ui->lblHomeSite->setCursor(Console_Images::Hand_Cursor(ilsCopySettings));
+    QPalette linkPalette = ui->lblHomeSite->palette();
+    linkPalette.setColor(QPalette::WindowText, palette().color(QPalette::Link));
+    ui->lblHomeSite->setPalette(linkPalette);
+
+    for (ListView* pList : {ui->lvwFeatures, ui->lvwDestinationUsers}) {
+        pList->Set_View(ListView::lvwReport);
+        pList->Set_Checkboxes(true);
+        pList->Set_Image_List(&ilsCopySettings);
+        pList->Item_View()->setItemDelegate(new Click_Tick_Delegate(pList->Item_View()));
+    }
+    ui->lvwFeatures->Add_Column(QStringLiteral("Features that you want to copy"), 0);
+    ui->lvwDestinationUsers->Add_Column(QStringLiteral("Destinations"), 0);
+    m_destinationsAllowance =
+        std::make_unique<lists::Column_Allowance>(*ui->lvwDestinationUsers, 1, DESTINATIONS_THRESHOLD);
+
+    // The source list's Click runs also when the program selects an entry.
+    connect(ui->cboUsers, &QComboBox::currentIndexChanged, this, [this](int intIndex) {
+        if (intIndex >= 0) cboUsers_Click();
+    });
+    connect(ui->chkSelectAllFeatures, &QCheckBox::toggled, this, &frmCopySettings::chkSelectAllFeatures_Click);
+    connect(ui->chkSelectAllDestinations, &QCheckBox::toggled, this,
+            &frmCopySettings::chkSelectAllDestinations_Click);
+    connect(ui->lvwFeatures, &ListView::ItemClick, this, &frmCopySettings::lvwFeatures_ItemClick);
+    connect(ui->lvwDestinationUsers, &ListView::ItemClick, this, &frmCopySettings::lvwDestinationUsers_ItemClick);
+    connect(ui->lvwFeatures, &ListView::ItemCheck, this, &frmCopySettings::lvwFeatures_ItemCheck);
+    connect(ui->lvwDestinationUsers, &ListView::ItemCheck, this, &frmCopySettings::lvwDestinationUsers_ItemCheck);
+    connect(ui->cmdCopySettings, &QPushButton::clicked, this, &frmCopySettings::cmdCopySettings_Click);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &frmCopySettings::cmdClose_Click);
+    platform::Install_Click(ui->lblHomeSite, [this] { lblHomeSite_Click(); });
+
+    resize(540, 430);
+    Form_Load();
+}
+
+frmCopySettings::~frmCopySettings() {
+    // The lists may still paint while the dialog goes; their icons are members.
+    ui->lvwFeatures->Set_Image_List(nullptr);
+    ui->lvwDestinationUsers->Set_Image_List(nullptr);
+}
+
+void frmCopySettings::Form_Load() {
+    Error_Block([&] {
+        Set_Caption_And_Columns();
+        Fill_Users_In_ComboBox();
+        Set_Controls_State();
+        ui->cboUsers->setCurrentIndex(Find_User_In_ComboBox(m_frmMain.cboUsers->currentText()));
+        ui->cmdCopySettings->setEnabled(false);
+    });
+}
+
+void frmCopySettings::Set_Caption_And_Columns() {
+    // The user selected in the console, whichever source is chosen here.
+    setWindowTitle(QStringLiteral("Copy Settings - ") + m_frmMain.cboUsers->currentText());
+    // Lay the hidden dialog out now, outer layouts first, so the lists have the width
+    // they will show.
+    layout()->activate();
+    for (QWidget* pChild : findChildren<QWidget*>())
+        if (pChild->layout()) pChild->layout()->activate();
+    ui->lvwFeatures->Set_Column_Width(1, lists::List_Inner_Width_Twips(*ui->lvwFeatures) - 20);
+    m_destinationsAllowance->Set_Base_Width(lists::List_Inner_Width_Twips(*ui->lvwDestinationUsers) - 20);
+}
+
+void frmCopySettings::Fill_Users_In_ComboBox() {
+    Error_Block([&] {
+        QComboBox& users = *ui->cboUsers;
+        {
+            // Clearing and filling select nothing; entry 0 is selected below.
+            const QSignalBlocker blocker(users);
+            users.clear();
+            long lngRows = 0;
+            modDB::Query_Result arrResult;
+            if (modDBFunctions::Get_All_Users(lngRows, arrResult))
+                for (int r = 1; r <= lngRows; ++r) users.addItem(arrResult.Value(r, 0));
+            users.setCurrentIndex(-1);
+        }
+        if (users.count() > 0) users.setCurrentIndex(0);
+    });
+}
+
+int frmCopySettings::Find_User_In_ComboBox(const QString& strUserName) const {
+    int intFound = 0;
+    for (int i = 1; i < ui->cboUsers->count(); ++i)
+        if (ui->cboUsers->itemText(i) == strUserName) intFound = i;
+    return intFound;
+}
+
+void frmCopySettings::Set_Controls_State() {
+    ui->cmdCopySettings->setEnabled(!modGlobal::Is_Remote_Mode);
+    ui->fraCopySettings->setEnabled(!modGlobal::Is_Remote_Mode);
+}
+
+// ---------------------------------------------------------------- lists
+
+void frmCopySettings::cboUsers_Click() {
+    Error_Block([&] {
+        Set_Caption_And_Columns();
+        Fill_Destinations();
+        ui->cmdCopySettings->setEnabled(false);
+        ui->chkSelectAllDestinations->setChecked(false);
+    });
+}
+
+void frmCopySettings::Fill_Destinations() {
+    Error_Block([&] {
+        ListView& list = *ui->lvwDestinationUsers;
+        list.Clear();
+        long lngRows = 0;
+        modDB::Query_Result arrResult;
+        if (modDBFunctions::Get_All_Users(lngRows, arrResult)) {
+            const QString strSource = ui->cboUsers->currentText();
+            QStringList names;
+            for (int r = 1; r <= lngRows; ++r)
+                if (arrResult.Value(r, 0) != strSource) names << arrResult.Value(r, 0);
+            list.Add_Many(names, USER_ICON);
+        }
+        m_destinationsAllowance->Update();
+    });
+}
+
+void frmCopySettings::Fill_Features_In_Listview() {
+    Error_Block([&] {
+        for (const modCopySettings::Copy_Feature& feature : modCopySettings::Copy_Features())
+            ui->lvwFeatures->Add(feature.strKey, feature.strKey, feature.strKey);
+    });
+}
+
+long frmCopySettings::Count_Checked_Items(const ListView& list) {
+    long lngCount = 0;
+    for (long i = 1; i <= list.Count(); ++i)
+        if (list.Checked(i)) ++lngCount;
+    return lngCount;
+}
+
+void frmCopySettings::Check_All_Items(ListView& list, bool blnChecked) {
+    for (long i = 1; i <= list.Count(); ++i) list.Set_Checked(i, blnChecked);
+}
+
+void frmCopySettings::Update_Copy_Button() {
+    ui->cmdCopySettings->setEnabled(!modGlobal::Is_Remote_Mode && Count_Checked_Items(*ui->lvwFeatures) >= 1 &&
+                                    Count_Checked_Items(*ui->lvwDestinationUsers) >= 1);
+}
+
+void frmCopySettings::chkSelectAllFeatures_Click() {
+    Error_Block([&] {
+        Check_All_Items(*ui->lvwFeatures, ui->chkSelectAllFeatures->isChecked());
+        Update_Copy_Button();
+    });
+}
+
+void frmCopySettings::chkSelectAllDestinations_Click() {
+    Error_Block([&] {
+        Check_All_Items(*ui->lvwDestinationUsers, ui->chkSelectAllDestinations->isChecked());
+        Update_Copy_Button();
+    });
+}
+
+void frmCopySettings::Reverse_Clicked_Tick(ListView& list, long lngIndex) {
+    Error_Block([&] {
+        if (lngIndex >= 1 && lngIndex <= list.Count() && list.Selected(lngIndex))
+            list.Set_Checked(lngIndex, !list.Checked(lngIndex));
+        Update_Copy_Button();
+    });
+}
+
+void frmCopySettings::lvwFeatures_ItemClick(long lngIndex) { Reverse_Clicked_Tick(*ui->lvwFeatures, lngIndex); }
+
+void frmCopySettings::lvwDestinationUsers_ItemClick(long lngIndex) {
+    Reverse_Clicked_Tick(*ui->lvwDestinationUsers, lngIndex);
+}
+
+void frmCopySettings::lvwFeatures_ItemCheck(long) {
+    Error_Block([&] { Update_Copy_Button(); });
+}
+
+void frmCopySettings::lvwDestinationUsers_ItemCheck(long) {
+    Error_Block([&] { Update_Copy_Button(); });
+}
+
+void frmCopySettings::Clear_All_Checks() {
+    // The "Select All" boxes keep their state.
+    Check_All_Items(*ui->lvwFeatures, false);
+    Check_All_Items(*ui->lvwDestinationUsers, false);
+}
+
+// ---------------------------------------------------------------- the copy
+
+bool frmCopySettings::Copy_Checked_Features() {
+    const long lngComputerID = m_frmMain.m_lngComputerID;
+    long lngSourceUserID = 0;
+    // A source whose id cannot be read is never copied from: nothing is written.
+    if (!modDBFunctions::Get_User_Id(lngSourceUserID, ui->cboUsers->currentText())) return false;
+
+    bool blnSuccess = true;
+    // The ticked destinations' ids, in list order, looked up once for every feature.
+    // A destination whose id cannot be read is skipped, so nothing of it is ever
+    // written under another user's id, and the copy is reported as failed. A name
+    // that resolves to the source's own id (a twin that differs only in letter case)
+    // is passed over: copying a user onto itself would delete its rows before they
+    // were read.
+    const ListView& destinations = *ui->lvwDestinationUsers;
+    std::vector<long> destinationIDs;
+    for (long i = 1; i <= destinations.Count(); ++i) {
+        if (!destinations.Checked(i)) continue;
+        long lngDestUserID = 0;
+        if (!modDBFunctions::Get_User_Id(lngDestUserID, destinations.Text(i))) {
+            blnSuccess = false;
+            continue;
+        }
+        if (lngDestUserID != lngSourceUserID) destinationIDs.push_back(lngDestUserID);
+    }
+
+    // Features one at a time in list order, each to every destination before the next.
+    const ListView& features = *ui->lvwFeatures;
+    const long lngFeatures = features.Count();
+    for (long f = 1; f <= lngFeatures; ++f) {
+        if (!features.Checked(f)) continue;
+        const modCopySettings::Copy_Feature* pFeature = modCopySettings::Find_Copy_Feature(features.Text(f));
+        if (!pFeature) continue;
+        bool blnSourceEnabled = false;
+        if (pFeature->lngSourceBit != 0) {
+            // An unreadable source bit is not taken for "off": the feature is not copied.
+            long lngBits = 0;
+            if (!modDBFunctions::Read_Feature_Bits(lngComputerID, lngSourceUserID, lngBits)) {
+                blnSuccess = false;
+                continue;
+            }
+            blnSourceEnabled = (modCommonFuns::To_32_Bits(lngBits) & pFeature->lngSourceBit) != 0;
+        }
+        for (const long lngDestUserID : destinationIDs)
+            if (!pFeature->routine(lngComputerID, lngSourceUserID, lngDestUserID, blnSourceEnabled))
+                blnSuccess = false;
+    }
+    return blnSuccess;
+}
+
+void frmCopySettings::cmdCopySettings_Click() {
+    // A run-time error inside the copy ends it without an outcome message.
+    Error_Block([&] {
+        if (Copy_Checked_Features()) {
+            Ask(QStringLiteral("Successfully copied the features"), 64);
+            ui->cmdCopySettings->setEnabled(false);
+            Clear_All_Checks();
+        } else {
+            // The ticks stay, so the copy can be run again.
+            Ask(QStringLiteral("Features are not successfully copied"), 64);
+        }
+    });
+}
+
+// ---------------------------------------------------------------- closing and links
+
+void frmCopySettings::cmdClose_Click() { close(); }
+
+void frmCopySettings::Form_KeyPress(int& KeyAscii) {
+    if (KeyAscii == 27) {
+        KeyAscii = 0;
+        cmdClose_Click();
+    }
+}
+
+void frmCopySettings::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        int KeyAscii = 27;
+        Form_KeyPress(KeyAscii);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmCopySettings::lblHomeSite_Click() { Maker_Links::Open_Home_Page(); }
