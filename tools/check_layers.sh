@@ -9,7 +9,7 @@ set -euo pipefail
 
 # Lowest first. filterlib is built apart from the console and uses platform only;
 # the services call into it, so it sits between the two.
-LAYERS=(platform filterlib services database lists schedules reporting console startup)
+LAYERS=(platform filterlib services database dialogs lists schedules reporting console startup)
 
 ROOT="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}"
 [ -d "$ROOT" ] || { echo "no source folder: $ROOT" >&2; exit 2; }

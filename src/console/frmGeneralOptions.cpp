@@ -1,5 +1,5 @@
 #include "console/frmGeneralOptions.h"
-#include "schedules/SettingsApply.h"
+#include "dialogs/SettingsApply.h"
 #include "ui_frmGeneralOptions.h"
 
 #include "console/frmMain.h"
@@ -142,7 +142,7 @@ void frmGeneralOptions::Form_Load() {
 
 void frmGeneralOptions::Refused(const modDB::Row_Write& written) {
     m_frmMain.Get_Working_Mode();
-    if (schedules::Apply_Stored(written, *ui->cmdApply)) return;
+    if (dialogs::Apply_Stored(written, *ui->cmdApply)) return;
     if (!written.Not_Stored()) return;
     Show_Readable_Settings();
     Clear_Password_Boxes();

@@ -4,7 +4,7 @@
 #include "console/frmMain.h"
 #include "database/modDB.h"
 #include "database/modDBFunctions.h"
-#include "lists/WriteWalk.h"
+#include "dialogs/WriteWalk.h"
 #include "platform/Controls.h"
 #include "services/ConsoleImages.h"
 #include "services/ErrorHandler.h"
@@ -135,7 +135,7 @@ void User_Name_List::Remove(modDBFunctions::Id_Row_Deletes::Rows rows) {
         modDB::MY_TRANS trans(hDb);
         if (!trans.Began()) return;  // the open or the BEGIN was reported
         modDBFunctions::Id_Row_Deletes deletes(hDb, rows);
-        lists::Write_Walk walk(trans);
+        dialogs::Write_Walk walk(trans);
         // A refused delete leaves its own item listed; whether the walk goes on past it
         // is the walk's rule.
         std::vector<long> deleted;

@@ -50,7 +50,7 @@ public:
     void After_Label_Edit(int& Cancel, QString& NewString, Renamer fnRename);
     // Asks, then deletes the rows of the selected items by their ids, last to first, in
     // one transaction; the row with id 0 is refused. A refused delete leaves its own item
-    // listed, and whether the walk goes on past it is the walk's rule (lists::Write_Walk).
+    // listed, and whether the walk goes on past it is the walk's rule (dialogs::Write_Walk).
     // A delete that found no row lists the rows as stored.
     void Remove(modDBFunctions::Id_Row_Deletes::Rows rows);
     bool Is_Narrow() const { return m_allowance.Is_Narrow(); }

@@ -1,7 +1,7 @@
 #include "lists/ListEditor.h"
 
 #include "database/modDBFunctions.h"
-#include "lists/WriteWalk.h"
+#include "dialogs/WriteWalk.h"
 #include "platform/Controls.h"
 #include "platform/TextCut.h"
 #include "services/ErrorHandler.h"
@@ -326,7 +326,7 @@ Removed_Rows Remove_Selected_Items(frmListEditorBase& dialog, platform::ListView
         const auto Value_Of = [&](long lngIndex) {
             return lngValueSubItem >= 1 ? list.SubItem(lngIndex, lngValueSubItem) : list.Text(lngIndex);
         };
-        Write_Walk walk(trans);
+        dialogs::Write_Walk walk(trans);
         Deleted_Texts deleted(Deleted_Texts::Exact);
         long long lngRows = 0;
         for (long lngIndex : list.Selected_Items()) {
@@ -524,7 +524,7 @@ bool Store_Program_Names(const QStringList& names, frmListEditorBase& dialog, pl
     if (!ownerStored) return ownerStored.Not_Stored();
     modDBFunctions::Owner_List_Batch batch(hDb, modDBFunctions::Owner_List_Batch::Insert_Items, strColumn, strTable,
                                            owner.lngComputerID, owner.lngUserID);
-    Write_Walk walk(trans);
+    dialogs::Write_Walk walk(trans);
     // A name the insert found stored already (another program stored it) is listed too.
     platform::List_Batch stored(list, strIcon);
     for (const QString& strName : names) {

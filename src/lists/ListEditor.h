@@ -8,7 +8,7 @@
 // the console it reaches only through the Console_Link it is handed.
 
 #include "database/modDB.h"
-#include "lists/FeatureDialog.h"
+#include "dialogs/FeatureDialog.h"
 #include "platform/Dv_Dialog.h"
 #include "platform/ListView.h"
 #include "platform/Platform.h"
@@ -260,7 +260,7 @@ private:
 // What every dialog of the family shares beyond a feature dialog's own: the controls
 // disabled while an import runs, Esc held meanwhile, the import progress bar, and the
 // Copy Settings button.
-class frmListEditorBase : public frmFeatureDialog {
+class frmListEditorBase : public dialogs::frmFeatureDialog {
     Q_OBJECT
 public:
     frmListEditorBase(Console_Link& console, QWidget* parent = nullptr);

@@ -1,5 +1,5 @@
 #include "schedules/frmDeviceSettings.h"
-#include "schedules/SettingsApply.h"
+#include "dialogs/SettingsApply.h"
 #include "lists/ListEditor.h"
 #include "ui_frmDeviceSettings.h"
 
@@ -165,7 +165,7 @@ void frmDeviceSettings::cmdApply_Click() {
         Flag_Word lngWritten = 0;
         const modDB::Row_Write written =
             modDBFunctions::Change_Device_Lock(owner.lngComputerID, owner.lngUserID, change, &lngWritten);
-        if (!schedules::Apply_Stored(written, *ui->cmdApply)) return;
+        if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
         m_blnLockRead = true;
         Show_Device_Lock(lngWritten);
         platform::Message_Boxes().Show(QStringLiteral("Successfully saved the Device Status"), 64,

@@ -2,7 +2,7 @@
 // Device lock: whether the owner's floppy drives, CD/DVD drives and USB mass storage
 // are locked, unlocked or read only, packed into one lock value and written on Apply.
 
-#include "lists/FeatureDialog.h"
+#include "dialogs/FeatureDialog.h"
 #include "platform/ListView.h"
 #include "services/modCommonFuns.h"
 
@@ -15,7 +15,7 @@ namespace Ui {
 class frmDeviceSettings;
 }
 
-class frmDeviceSettings : public lists::frmFeatureDialog {
+class frmDeviceSettings : public dialogs::frmFeatureDialog {
     Q_OBJECT
 public:
     explicit frmDeviceSettings(Console_Link& console, QWidget* parent = nullptr);

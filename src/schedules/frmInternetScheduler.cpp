@@ -1,5 +1,5 @@
 #include "schedules/frmInternetScheduler.h"
-#include "schedules/SettingsApply.h"
+#include "dialogs/SettingsApply.h"
 
 #include "database/ValueSets.h"
 #include "database/modDBFunctions.h"
@@ -177,7 +177,7 @@ void frmInternetScheduler::cmdApply_Click() {
         // Every write of the mode is stored, or none: a refusal (reported) keeps the
         // choice on screen with Apply on, for a retry.
         const modDB::Row_Write written = modDBFunctions::Set_Internet_Mode(owner.lngComputerID, owner.lngUserID, intChosen);
-        if (!schedules::Apply_Stored(written, *ui->cmdApply)) return;
+        if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
         m_intStoredOption = intChosen;
         Console().Get_Internet_Mode();
     });

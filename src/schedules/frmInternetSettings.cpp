@@ -1,10 +1,10 @@
 #include "schedules/frmInternetSettings.h"
-#include "schedules/SettingsApply.h"
+#include "dialogs/SettingsApply.h"
 #include "ui_frmInternetSettings.h"
 
 #include "database/modDB.h"
 #include "database/modDBFunctions.h"
-#include "lists/WriteWalk.h"
+#include "dialogs/WriteWalk.h"
 #include "platform/Controls.h"
 #include "services/ConsoleImages.h"
 #include "services/ErrorHandler.h"
@@ -219,7 +219,7 @@ void frmInternetSettings::cmdApply_Click() {
         const Policy_Owner owner = Owner();
         const modDB::Row_Write written = modDBFunctions::Set_Website_Message(owner.lngComputerID, owner.lngUserID,
                                                                              lngMsgType, strMessage, strRedirectUrl);
-        if (!schedules::Apply_Stored(written, *ui->cmdApply)) return;
+        if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
         m_lngStoredType = lngMsgType;
         m_strStoredMessage = strMessage;
         m_strShownMessage = ui->txtBlMessage->text();
@@ -284,7 +284,7 @@ void frmInternetSettings::cmdRemove_Click() {
         if (!trans.Began()) return;  // the open or the BEGIN was reported
         const Policy_Owner owner = Owner();
         modDBFunctions::Bypass_Exe_Deletes deletes(hDb, owner.lngComputerID, owner.lngUserID);
-        lists::Write_Walk walk(trans);
+        dialogs::Write_Walk walk(trans);
         // From the last to the first; a refused delete leaves its own item listed, and
         // whether the walk goes on past it is the walk's rule. A name is one program in
         // any letter case: its delete takes every row of the name, so a selected twin

@@ -1,9 +1,9 @@
-#include "lists/WriteWalk.h"
+#include "dialogs/WriteWalk.h"
 
 #include "services/ErrorHandler.h"
 #include "services/modProgram.h"
 
-namespace lists {
+namespace dialogs {
 
 bool Write_Walk::Go_On(const QString& strError, bool blnBusy, bool blnNoRow) {
     if (blnNoRow) m_blnNotStored = true;
@@ -17,4 +17,4 @@ bool Write_Walk::Finish() {
     return m_trans.Commit();
 }
 
-}  // namespace lists
+}  // namespace dialogs

@@ -1,9 +1,9 @@
-#include "lists/FeatureDialog.h"
+#include "dialogs/FeatureDialog.h"
 
 #include "database/modDBFunctions.h"
 #include "services/ErrorHandler.h"
 
-namespace lists {
+namespace dialogs {
 
 frmFeatureDialog::frmFeatureDialog(Console_Link& console, QWidget* parent) : Dv_Dialog(parent), m_console(console) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -28,4 +28,4 @@ bool frmFeatureDialog::Owner_Stored_At_Open() {
     return false;
 }
 
-}  // namespace lists
+}  // namespace dialogs

@@ -1,13 +1,13 @@
 #pragma once
 // What a settings dialog's Apply leaves on screen once its write has run.
 //
-// Layer: schedules; the settings dialogs here and General Options use it.
+// Layer: dialogs; the settings dialogs and General Options use it.
 
 #include "database/modDB.h"
 
 class QWidget;
 
-namespace schedules {
+namespace dialogs {
 
 // True when the write changed the owner's row: Apply goes off, and the caller takes the
 // values as stored and says so. A write the database refused (reported with its text)
@@ -16,4 +16,4 @@ namespace schedules {
 // leaves nothing to retry: Apply goes off.
 bool Apply_Stored(const modDB::Row_Write& written, QWidget& cmdApply);
 
-}  // namespace schedules
+}  // namespace dialogs

@@ -4,12 +4,12 @@
 // owner's row is found gone. The list editors build on it; a dialog without a list
 // (the device lock, the application settings) is one as it stands.
 //
-// Layer: lists; the list editors, the schedule and settings dialogs use it.
+// Layer: dialogs; every dialog family (lists, schedules, settings, console) uses it.
 
 #include "platform/Dv_Dialog.h"
 #include "services/ConsoleLink.h"
 
-namespace lists {
+namespace dialogs {
 
 class frmFeatureDialog : public platform::Dv_Dialog {
     Q_OBJECT
@@ -39,4 +39,4 @@ private:
     Console_Link& m_console;
 };
 
-}  // namespace lists
+}  // namespace dialogs

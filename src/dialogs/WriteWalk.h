@@ -3,13 +3,13 @@
 // items of a list, a Browse that stores the chosen program files. The walk runs in one
 // MY_TRANS, one write per item, and decides after each failed write whether to go on.
 //
-// Layer: lists; the schedules and the console reach it too.
+// Layer: dialogs; the list editors, the schedules and the console use it.
 
 #include "database/modDB.h"
 
 #include <QString>
 
-namespace lists {
+namespace dialogs {
 
 class Write_Walk {
 public:
@@ -51,4 +51,4 @@ private:
     bool m_blnNotStored = false;
 };
 
-}  // namespace lists
+}  // namespace dialogs

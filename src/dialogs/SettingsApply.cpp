@@ -1,8 +1,8 @@
-#include "schedules/SettingsApply.h"
+#include "dialogs/SettingsApply.h"
 
 #include <QWidget>
 
-namespace schedules {
+namespace dialogs {
 
 bool Apply_Stored(const modDB::Row_Write& written, QWidget& cmdApply) {
     if (written) {
@@ -13,4 +13,4 @@ bool Apply_Stored(const modDB::Row_Write& written, QWidget& cmdApply) {
     return false;
 }
 
-}  // namespace schedules
+}  // namespace dialogs
