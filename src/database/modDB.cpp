@@ -553,6 +553,19 @@ MY_TRANS::MY_TRANS(const Db_Connection& hDb, bool blnReport)
     else
         m_blnBegan = m_hDb && sqlite3_exec(m_hDb.get(), "BEGIN IMMEDIATE TRANSACTION MY_TRANS", nullptr, nullptr,
                                            nullptr) == SQLITE_OK;
+    Hold_Boxes();
+}
+
+void MY_TRANS::Hold_Boxes() {
+    if (!m_blnBegan) return;
+    platform::Transaction_Began();
+    m_blnHolding = true;
+}
+
+void MY_TRANS::Release_Boxes() {
+    if (!m_blnHolding) return;
+    m_blnHolding = false;
+    platform::Transaction_Ended();
 }
 
 MY_TRANS::MY_TRANS(const Db_Connection& hDb, Begin_Failure_To_Caller)
@@ -560,6 +573,7 @@ MY_TRANS::MY_TRANS(const Db_Connection& hDb, Begin_Failure_To_Caller)
     if (!m_hDb) return;
     m_blnBegan = sqlite3_exec(m_hDb.get(), "BEGIN IMMEDIATE TRANSACTION MY_TRANS", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!m_blnBegan) m_strBeginError = QString::fromUtf8(sqlite3_errmsg(m_hDb.get()));
+    Hold_Boxes();
 }
 
 Row_Write Write_In_One_Transaction(const std::function<Row_Write(const Db_Connection&)>& writes) {
@@ -596,6 +610,13 @@ bool File_Has_Moved(sqlite3* db) {
 bool MY_TRANS::Commit() {
     if (m_blnEnded) return m_blnCommitted;
     m_blnEnded = true;
+    m_blnCommitted = Commit_Now();
+    // What the batch had to say is shown now that the file is free again.
+    Release_Boxes();
+    return m_blnCommitted;
+}
+
+bool MY_TRANS::Commit_Now() {
     // Commit only what is open: a BEGIN that failed leaves nothing to commit.
     if (!m_blnBegan || !m_hDb || sqlite3_get_autocommit(m_hDb.get())) return false;
     if (File_Has_Moved(m_hDb.get())) {
@@ -614,12 +635,12 @@ bool MY_TRANS::Commit() {
     long lngRows = 0;
     // The busy handler waits out a lock held by another reader within the time-out;
     // a commit still refused after that is reported by Run_Query with the database's text.
-    m_blnCommitted =
+    const bool blnCommitted =
         m_blnReport ? Run_Query(m_hDb, QStringLiteral("COMMIT TRANSACTION MY_TRANS"), arrResult, lngRows)
                     : sqlite3_exec(m_hDb.get(), "COMMIT TRANSACTION MY_TRANS", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!m_blnCommitted && !sqlite3_get_autocommit(m_hDb.get()))
+    if (!blnCommitted && !sqlite3_get_autocommit(m_hDb.get()))
         sqlite3_exec(m_hDb.get(), "ROLLBACK TRANSACTION MY_TRANS", nullptr, nullptr, nullptr);
-    return m_blnCommitted;
+    return blnCommitted;
 }
 
 bool MY_TRANS::Is_Open() const {
@@ -632,6 +653,7 @@ void MY_TRANS::Rollback() {
     m_blnCommitted = false;
     if (m_blnBegan && m_hDb && !sqlite3_get_autocommit(m_hDb.get()))
         sqlite3_exec(m_hDb.get(), "ROLLBACK TRANSACTION MY_TRANS", nullptr, nullptr, nullptr);
+    Release_Boxes();
 }
 
 // ---------------------------------------------------------------- prepared statement

@@ -240,6 +240,9 @@ bool Execute_In_Transaction(const QString& strSQL);
 // what is stored. So is a batch whose file was deleted or replaced by another while
 // it ran: its commit would go into a file nobody opens again; the box names the file.
 // With blnReport false nothing is shown: for a caller mending a failure it reported.
+// From its BEGIN to its end no box is shown (platform::Transaction_Began): a box asked for
+// meanwhile is shown once the transaction has ended, so the file is never held while the
+// administrator reads one; a question or a dialog is asked before the guard is made.
 class MY_TRANS {
 public:
     explicit MY_TRANS(const Db_Connection& hDb, bool blnReport = true);
@@ -264,8 +267,13 @@ public:
     void Rollback();
 
 private:
+    bool Commit_Now();
+    void Hold_Boxes();
+    void Release_Boxes();
+
     const Db_Connection& m_hDb;
     int m_lngUncaught = 0;  // exceptions already unwinding when the guard was made
+    bool m_blnHolding = false;  // counted in platform::Transactions_Open()
     bool m_blnReport = true;
     bool m_blnBegan = false;
     bool m_blnEnded = false;

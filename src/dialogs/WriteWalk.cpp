@@ -13,8 +13,10 @@ bool Write_Walk::Go_On(const QString& strError, bool blnBusy, bool blnNoRow) {
 }
 
 bool Write_Walk::Finish() {
+    const bool blnCommitted = m_trans.Commit();
+    // Reported once the file is free again; a refused commit was reported after it.
     if (m_blnFailed) Error_Block([&] { modProgram::Log().Show_Error(m_strFailure, true); });
-    return m_trans.Commit();
+    return blnCommitted;
 }
 
 }  // namespace dialogs

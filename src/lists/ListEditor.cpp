@@ -212,15 +212,19 @@ void clsListEditor::Add() {
         const QString strEntry = Shape_Entry(m_txt.text(), m_config.addForm);
         const Policy_Owner owner = m_dialog.Owner();
         modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
-        modDB::MY_TRANS trans(hDb);
-        modDB::Row_Write inserted;
-        bool blnTried = false;
         // The black list checks and stores only on an open database (a failed open was
         // reported and leaves the typed text in the box); the others in any case.
-        const bool blnChecked = hDb || !m_config.blnChecksNeedDatabase;
-        // A write that could not begin was reported: nothing more is checked or tried.
-        if (blnChecked && (!hDb || trans.Began()) && Check_Entry(strEntry, m_config.strInvalidAddMessage, false)) {
-            blnTried = true;
+        if (!hDb && m_config.blnChecksNeedDatabase) return;
+        // What was typed is checked, and refused with its box, before the write begins.
+        if (!Check_Entry(strEntry, m_config.strInvalidAddMessage, false)) {
+            m_txt.clear();
+            m_txt.setFocus();
+            return;
+        }
+        modDB::MY_TRANS trans(hDb);
+        modDB::Row_Write inserted;
+        // A write that could not begin was reported: nothing is tried.
+        if (!hDb || trans.Began()) {
             modDB::Query_Result arrResult;
             inserted = modDBFunctions::Insert_Item_For_Owner(hDb, arrResult, m_config.strColumn, m_config.strTable,
                                                              strEntry, owner.lngComputerID, owner.lngUserID);
@@ -236,12 +240,10 @@ void clsListEditor::Add() {
             m_list.Add(strEntry, QString(), m_config.strIcon);
             m_allowance.Update();
         }
-        // The box is emptied once its entry was checked and stored (or refused by a check);
-        // an entry the database did not store (nor let a write begin for) stays typed, for
-        // a retry.
-        const bool blnRefused = (hDb && !trans.Began()) || (blnTried && !blnStored);
-        if (blnChecked && !blnRefused) m_txt.clear();
-        if (blnChecked) m_txt.setFocus();
+        // The box is emptied once its entry was stored; an entry the database did not
+        // store (nor let a write begin for) stays typed, for a retry.
+        if (blnStored) m_txt.clear();
+        m_txt.setFocus();
     });
 }
 

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <vector>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -53,6 +55,52 @@ Service_Set& Services() {
     }();
     return set;
 }
+
+namespace {
+
+struct Held_Box {
+    QString strText;
+    long lngStyle;
+    QString strTitle;
+};
+
+thread_local int g_lngTransactionsOpen = 0;
+thread_local std::vector<Held_Box> g_heldBoxes;
+
+bool Is_Question(long lngStyle) { return (lngStyle & 7) == vbYesNo; }
+
+// Shows a box at once when no transaction of ours is open, else holds it until the last
+// one ends. A question is asked at once: its answer is needed now.
+class Box_Hold : public IMessageBox {
+public:
+    int Show(const QString& strText, long lngStyle, const QString& strTitle) override {
+        if (g_lngTransactionsOpen > 0 && !Is_Question(lngStyle)) {
+            g_heldBoxes.push_back({strText, lngStyle, strTitle});
+            return vbOK;
+        }
+        return Services().messageBox->Show(strText, lngStyle, strTitle);
+    }
+};
+
+}  // namespace
+
+IMessageBox& Message_Boxes() {
+    static Box_Hold hold;
+    return hold;
+}
+
+void Transaction_Began() { ++g_lngTransactionsOpen; }
+
+void Transaction_Ended() {
+    if (g_lngTransactionsOpen > 0) --g_lngTransactionsOpen;
+    if (g_lngTransactionsOpen > 0) return;
+    // A box shown here may start another transaction whose boxes are held anew.
+    std::vector<Held_Box> boxes;
+    boxes.swap(g_heldBoxes);
+    for (const Held_Box& box : boxes) Services().messageBox->Show(box.strText, box.lngStyle, box.strTitle);
+}
+
+int Transactions_Open() { return g_lngTransactionsOpen; }
 
 void Install_Core_Defaults() {
     Service_Set& s = Services();

@@ -126,8 +126,19 @@ Service_Set& Services();
 // Puts the core defaults back in every slot.
 void Install_Core_Defaults();
 
+// While a write transaction of ours is open the filtering components cannot write
+// their events, so no box is shown then. The transaction guard counts itself here from
+// its BEGIN to its end. A box without a question asked meanwhile (a failure found
+// inside the transaction) is held and shown, in order, once the last one has ended;
+// a question or a file dialog cannot wait, so callers ask before a transaction begins.
+void Transaction_Began();
+void Transaction_Ended();
+// Write transactions of ours open now (on this thread).
+int Transactions_Open();
+
 inline IEnvironment& Environment() { return *Services().environment; }
-inline IMessageBox& Message_Boxes() { return *Services().messageBox; }
+// The installed message box service behind the hold above.
+IMessageBox& Message_Boxes();
 inline IFileDialog& File_Dialogs() { return *Services().fileDialog; }
 inline IShell& Shell() { return *Services().shell; }
 inline IForms& Forms() { return *Services().forms; }

@@ -554,10 +554,12 @@ TEST_F(ModDbTest, PreparedStatementRunsWithBoundValuesAndReportsFailures) {
         insert.Bind(1, QString("ab") + QChar(u'\0') + "c");
         insert.Bind(2, 7LL);
         EXPECT_FALSE(insert.Execute());
+        // Reported once the transaction has ended, never while it holds the file.
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_TRUE(trans.Commit());
         auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].strText.contains("NUL"));
-        EXPECT_TRUE(trans.Commit());
     }
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FILE_TBL WHERE USER_ID=7"), "3");
     EXPECT_EQ(Scalar("SELECT FILE_EXTN FROM FILE_TBL WHERE FILE_EXTN LIKE 'x%'"), "x'); DROP TABLE USER_TBL; --");

@@ -24,6 +24,8 @@ public:
     void Answer(int intAnswer) { answers.push_back(intAnswer); }
     // Hands back the boxes shown so far and forgets them.
     std::vector<Shown_Box> Take();
+    // Called with each box's text as it is shown, before it is answered.
+    std::function<void(const QString& strText)> onShow;
     std::vector<Shown_Box> shown;
     std::deque<int> answers;
 };
