@@ -138,6 +138,9 @@ public:
     void Write_At_Statement(const QString& strMarker, const QString& strSQL);
     // Writes what is still waiting; true when every write given so far is committed.
     bool Finish();
+    // Writes strSQL now in a transaction of its own without waiting for a lock, as the
+    // filtering components write their events: false when the file was held.
+    bool Write_Without_Wait(const QString& strSQL) { return Try_Write(strSQL.toUtf8()); }
     // Whether a Write_At_Statement write went in at its marker, between two statements of
     // the console (false: the console held the file then, or the marker never came).
     bool Wrote_At_Marker() const { return m_blnWroteAtMarker; }
