@@ -83,13 +83,16 @@ QString Write_Bits_Sql(const char* strColumn, long lngComputerID, long lngUserID
 Flag_Word Stored_Flags(const Query_Result& r) { return modCommonFuns::Text_To_Flags(r.Value(1, 0)); }
 
 // Reads a word on the open connection: Not_Stored, not yet reported, when its row is
-// not there.
-Row_Write::Outcome Read_Word(const Db_Connection& hDb, const Stored_Word& word, Flag_Word& lngWord) {
+// not there. With pNoWholeNumber given, a word that is no whole number is no failure:
+// *pNoWholeNumber says so and nothing is reported.
+Row_Write::Outcome Read_Word(const Db_Connection& hDb, const Stored_Word& word, Flag_Word& lngWord,
+                             bool* pNoWholeNumber = nullptr) {
     bool blnFound = false;
     if (!Read_On(hDb, "SELECT " + word.strColumn + " FROM " + word.strTable + word.strWhere,
                  [&](const Query_Result& r, long lngRows) {
                      if (lngRows < 1) return;
-                     lngWord = Stored_Flags(r);
+                     if (pNoWholeNumber) *pNoWholeNumber = !Silent_Error_Block([&] { lngWord = Stored_Flags(r); });
+                     else lngWord = Stored_Flags(r);
                      blnFound = true;
                  }))
         return Row_Write::Outcome::Failed;
@@ -159,12 +162,15 @@ Stored_Word Owner_Word(const char* strColumn, long lngComputerID, long lngUserID
 namespace {
 // Change_Word inside the caller's write transaction on hDb; it rolls back nothing itself.
 Row_Write Change_Word_On(const Db_Connection& hDb, const Stored_Word& word, const Word_Change& change,
-                         Flag_Word& lngWord) {
-    const Row_Write::Outcome read = Read_Word(hDb, word, lngWord);
+                         Flag_Word& lngWord, std::optional<Flag_Word> lngWhole = std::nullopt) {
+    bool blnNoWholeNumber = false;
+    const Row_Write::Outcome read = Read_Word(hDb, word, lngWord, lngWhole ? &blnNoWholeNumber : nullptr);
     if (read != Row_Write::Outcome::Changed)
         return read == Row_Write::Outcome::Not_Stored ? modDB::Report_Not_Stored(word.strNotStoredMessage)
                                                       : Row_Write(read);
-    change(lngWord);
+    // A word that is no whole number has no parts to keep: the whole word replaces it.
+    if (blnNoWholeNumber) lngWord = *lngWhole;
+    else change(lngWord);
     return modDB::Change_Row(
         hDb, "UPDATE " + word.strTable + " SET " + word.strColumn + "=" + QString::number(lngWord) + word.strWhere,
         word.strNotStoredMessage);
@@ -172,10 +178,11 @@ Row_Write Change_Word_On(const Db_Connection& hDb, const Stored_Word& word, cons
 
 }  // namespace
 
-Row_Write Change_Word(const Stored_Word& word, const Word_Change& change, Flag_Word* pWritten) {
+Row_Write Change_Word(const Stored_Word& word, const Word_Change& change, Flag_Word* pWritten,
+                      std::optional<Flag_Word> lngWhole) {
     Flag_Word lngWord = 0;
     const Row_Write written = modDB::Write_In_One_Transaction(
-        [&](const Db_Connection& hDb) { return Change_Word_On(hDb, word, change, lngWord); });
+        [&](const Db_Connection& hDb) { return Change_Word_On(hDb, word, change, lngWord, lngWhole); });
     if (written && pWritten) *pWritten = lngWord;
     return written;
 }
@@ -362,8 +369,9 @@ Row_Write Set_Device_Lock(long lngComputerID, long lngUserID, long lngDeviceLock
                                                Num(lngDeviceLock) + Owner_Where(lngComputerID, lngUserID, " = "));
 }
 
-Row_Write Change_Device_Lock(long lngComputerID, long lngUserID, const Word_Change& change, Flag_Word* pWritten) {
-    return Change_Word(Owner_Word("DEVICE_LOCK", lngComputerID, lngUserID), change, pWritten);
+Row_Write Change_Device_Lock(long lngComputerID, long lngUserID, const Word_Change& change, Flag_Word* pWritten,
+                             std::optional<Flag_Word> lngWhole) {
+    return Change_Word(Owner_Word("DEVICE_LOCK", lngComputerID, lngUserID), change, pWritten, lngWhole);
 }
 
 Row_Write Set_User_Device_Lock(long lngDeviceLock, long lngUserID) {

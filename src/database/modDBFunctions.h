@@ -48,11 +48,14 @@ Stored_Word Settings_Word(const char* strColumn);
 // Reads the word, changes it and writes it back inside one write transaction on one
 // connection, so that a change another program made to its other parts meanwhile
 // stays: that program's write waits for this one's commit, or this one for the other's.
-// A word that is no whole number fails the read (its one box) and stays as stored; a
-// row that is not there is reported with the word's message (Not_Stored); a failed
-// statement or commit is reported once with the database's text and stores nothing.
-// *pWritten, when given, takes the word as written.
-Row_Write Change_Word(const Stored_Word& word, const Word_Change& change, Flag_Word* pWritten = nullptr);
+// A word that is no whole number fails the read (its one box) and stays as stored,
+// unless lngWhole is given: the word to write when the change keeps nothing of the
+// stored one, written then over a stored word that is no whole number. A row that is
+// not there is reported with the word's message (Not_Stored); a failed statement or
+// commit is reported once with the database's text and stores nothing. *pWritten, when
+// given, takes the word as written.
+Row_Write Change_Word(const Stored_Word& word, const Word_Change& change, Flag_Word* pWritten = nullptr,
+                      std::optional<Flag_Word> lngWhole = std::nullopt);
 
 // ---- Program settings (SETTINGS_TBL) ----
 // The writes change the row with SETTINGS_ID 1 only, which the readers of the mode and
@@ -121,9 +124,9 @@ Row_Write Rename_User(const QString& strNewName, long lngUserID, bool& blnTwinSt
 // ---- Device lock ----
 bool Get_Device_Lock(long lngComputerID, long lngUserID, long& lngDeviceLock);
 Row_Write Set_Device_Lock(long lngComputerID, long lngUserID, long lngDeviceLock);
-// The owner's lock changed by change (Change_Word).
+// The owner's lock changed by change (Change_Word; lngWhole when every device is chosen).
 Row_Write Change_Device_Lock(long lngComputerID, long lngUserID, const Word_Change& change,
-                             Flag_Word* pWritten = nullptr);
+                             Flag_Word* pWritten = nullptr, std::optional<Flag_Word> lngWhole = std::nullopt);
 Row_Write Set_User_Device_Lock(long lngDeviceLock, long lngUserID);
 
 // ---- Blocked-item messages ----
