@@ -419,6 +419,56 @@ Row_Write Set_Website_Message(long lngComputerID, long lngUserID, long lngMsgTyp
                                                Owner_Where(lngComputerID, lngUserID, " = "));
 }
 
+namespace {
+
+// "strColumn=" strValueSql for an Apply: a filled value only while strUnshown holds of
+// the stored value.
+QString Set_Value(const QString& strColumn, const QString& strValueSql, bool blnFilled, const QString& strUnshown) {
+    return blnFilled ? strColumn + "=CASE WHEN " + strUnshown + " THEN " + strValueSql + " ELSE " + strColumn + " END"
+                     : strColumn + "=" + strValueSql;
+}
+
+// The assignments given, in one write transaction; none sets strAnyColumn to itself, so
+// that the write still finds the owner's row or reports it gone.
+Row_Write Change_Owner_Values(long lngComputerID, long lngUserID, QStringList assignments,
+                              const QString& strAnyColumn) {
+    if (assignments.isEmpty()) assignments << strAnyColumn + "=" + strAnyColumn;
+    const QString strSQL = "UPDATE " + Owner_Table(lngComputerID) + " SET " + assignments.join(',') +
+                           Owner_Where(lngComputerID, lngUserID, " = ");
+    return modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
+        return modDB::Change_Row(hDb, strSQL, No_Owner_Message(lngComputerID));
+    });
+}
+
+}  // namespace
+
+Row_Write Change_Application_Message(long lngComputerID, long lngUserID,
+                                     const std::optional<Message_Value<long>>& lngMsgType,
+                                     const std::optional<QString>& strMessage) {
+    QStringList assignments;
+    // A type no item stands for: anything but 0 and 1.
+    if (lngMsgType)
+        assignments << Set_Value(QStringLiteral("APP_MSG_TYPE"), Num(lngMsgType->value), lngMsgType->blnFilled,
+                                 QStringLiteral("NOT IFNULL(APP_MSG_TYPE IN (0,1),0)"));
+    if (strMessage) assignments << modDB::Sql_Set_Text(QStringLiteral("APP_BLOCKER_MSG"), *strMessage);
+    return Change_Owner_Values(lngComputerID, lngUserID, assignments, QStringLiteral("APP_MSG_TYPE"));
+}
+
+Row_Write Change_Website_Message(long lngComputerID, long lngUserID, std::optional<long> lngMsgType,
+                                 const std::optional<QString>& strBlockedMsg,
+                                 const std::optional<Message_Value<QString>>& strRedirectUrl) {
+    QStringList assignments;
+    if (lngMsgType) assignments << "URL_MSG_TYPE=" + Num(*lngMsgType);
+    if (strBlockedMsg) assignments << modDB::Sql_Set_Text(QStringLiteral("BLOCKED_URL_MSG"), *strBlockedMsg);
+    // An empty address: NULL, or a text or blob of no bytes.
+    if (strRedirectUrl)
+        assignments << (strRedirectUrl->blnFilled
+                            ? Set_Value(QStringLiteral("REDIRECT_URL"), "'" + Sql_Text(strRedirectUrl->value) + "'",
+                                        true, QStringLiteral("IFNULL(LENGTH(REDIRECT_URL),0)=0"))
+                            : modDB::Sql_Set_Text(QStringLiteral("REDIRECT_URL"), strRedirectUrl->value));
+    return Change_Owner_Values(lngComputerID, lngUserID, assignments, QStringLiteral("URL_MSG_TYPE"));
+}
+
 bool Get_User_Messages(long lngUserID, Query_Result& arrResult, long& lngRows) {
     Query_Result table;
     long lngCount = 0;

@@ -137,6 +137,25 @@ bool Get_Website_Message(long lngComputerID, long lngUserID, long& lngMsgType, Q
                          QString& strRedirectUrl);
 Row_Write Set_Website_Message(long lngComputerID, long lngUserID, long lngMsgType, const QString& strBlockedMsg,
                               const QString& strRedirectUrl);
+// One value of an Apply of the message settings. Filled: the value the dialog showed in
+// place of a stored one it cannot show, left so by the administrator (the "http://" of an
+// empty address, the silent type of a type no item stands for); it is written only while
+// the stored value is still such a one, so that a value another program stored meanwhile stays.
+template <class T>
+struct Message_Value {
+    T value;
+    bool blnFilled = false;
+};
+// The Apply of the message settings, in one write transaction: only the values given are
+// written; a value not given (the administrator did not change it) stays as stored, whoever
+// stored it since the dialog read it. With none given the write still finds the owner's
+// row, so that one that is gone is reported as by every write of it.
+Row_Write Change_Application_Message(long lngComputerID, long lngUserID,
+                                     const std::optional<Message_Value<long>>& lngMsgType,
+                                     const std::optional<QString>& strMessage);
+Row_Write Change_Website_Message(long lngComputerID, long lngUserID, std::optional<long> lngMsgType,
+                                 const std::optional<QString>& strBlockedMsg,
+                                 const std::optional<Message_Value<QString>>& strRedirectUrl);
 bool Get_User_Messages(long lngUserID, Query_Result& arrResult, long& lngRows);
 Row_Write Set_User_Messages(long lngUserID, long lngUrlMsgType, const QString& strBlockedUrlMsg,
                             const QString& strRedirectUrl, long lngAppMsgType, const QString& strAppBlockerMsg);
