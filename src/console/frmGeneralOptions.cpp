@@ -228,11 +228,15 @@ void frmGeneralOptions::Load_Client_Options() {
         Flag_Word lngClientOptions = 0;
         m_blnClientOptionsRead = false;
         if (!modCommonFuns::Get_Client_Options(lngClientOptions)) return;
-        m_lngClientOptions = lngClientOptions;
         m_blnClientOptionsRead = true;
-        platform::ListView& list = *ui->lvwClientSettings;
-        for (long i = 1; i <= list.Count(); ++i) list.Set_Checked(i, Is_Client_Option_Set(Bit_Of(list, i)));
+        Show_Client_Options(lngClientOptions);
     });
+}
+
+void frmGeneralOptions::Show_Client_Options(Flag_Word lngClientOptions) {
+    m_lngClientOptions = lngClientOptions;
+    platform::ListView& list = *ui->lvwClientSettings;
+    for (long i = 1; i <= list.Count(); ++i) list.Set_Checked(i, Is_Client_Option_Set(Bit_Of(list, i)));
 }
 
 bool frmGeneralOptions::Is_Client_Option_Set(Flag_Word lngBit) const { return (m_lngClientOptions & lngBit) > 0; }
@@ -421,7 +425,9 @@ void frmGeneralOptions::cmdApply_Click() {
                 Refused(written);
                 return;
             }
-            m_lngClientOptions = lngWritten;
+            // The items show the word as stored, another program's bits included: a later
+            // Apply counts as changed only what the administrator changes against them.
+            Show_Client_Options(lngWritten);
         }
 
         // An empty new password leaves the password as it is.

@@ -55,6 +55,8 @@ private:
     void Fill_Options_Tree();
     void Load_Program_Mode();
     void Load_Client_Options();
+    // Ticks the items by the bits of lngClientOptions, which become what the screen shows.
+    void Show_Client_Options(Flag_Word lngClientOptions);
     void Load_Remote_Settings();
     void Set_Controls_State();
     // After a refused write (reported by its procedure): what was stored before it shows
@@ -86,8 +88,9 @@ private:
     platform::Image_List ilsGeneralLarge;
     platform::Image_List ilsGeneralOptionsSmall;
 
-    // The client options as read at load (whole, bits of no check box included), or as
-    // an Apply last wrote them: a tick that differs from its bit here is a change.
+    // The client options the items show: as read at load (whole, bits of no check box
+    // included), or as an Apply last wrote them: a tick that differs from its bit here
+    // is a change.
     // Written only when the load could read them.
     Flag_Word m_lngClientOptions = 0;
     bool m_blnClientOptionsRead = false;

@@ -83,13 +83,16 @@ QString Write_Bits_Sql(const char* strColumn, long lngComputerID, long lngUserID
 Flag_Word Stored_Flags(const Query_Result& r) { return modCommonFuns::Text_To_Flags(r.Value(1, 0)); }
 
 // Reads a word on the open connection: Not_Stored, not yet reported, when its row is
-// not there.
-Row_Write::Outcome Read_Word(const Db_Connection& hDb, const Stored_Word& word, Flag_Word& lngWord) {
+// not there. With pNoWholeNumber given, a word that is no whole number is no failure:
+// *pNoWholeNumber says so and nothing is reported.
+Row_Write::Outcome Read_Word(const Db_Connection& hDb, const Stored_Word& word, Flag_Word& lngWord,
+                             bool* pNoWholeNumber = nullptr) {
     bool blnFound = false;
     if (!Read_On(hDb, "SELECT " + word.strColumn + " FROM " + word.strTable + word.strWhere,
                  [&](const Query_Result& r, long lngRows) {
                      if (lngRows < 1) return;
-                     lngWord = Stored_Flags(r);
+                     if (pNoWholeNumber) *pNoWholeNumber = !Silent_Error_Block([&] { lngWord = Stored_Flags(r); });
+                     else lngWord = Stored_Flags(r);
                      blnFound = true;
                  }))
         return Row_Write::Outcome::Failed;
@@ -159,12 +162,15 @@ Stored_Word Owner_Word(const char* strColumn, long lngComputerID, long lngUserID
 namespace {
 // Change_Word inside the caller's write transaction on hDb; it rolls back nothing itself.
 Row_Write Change_Word_On(const Db_Connection& hDb, const Stored_Word& word, const Word_Change& change,
-                         Flag_Word& lngWord) {
-    const Row_Write::Outcome read = Read_Word(hDb, word, lngWord);
+                         Flag_Word& lngWord, std::optional<Flag_Word> lngWhole = std::nullopt) {
+    bool blnNoWholeNumber = false;
+    const Row_Write::Outcome read = Read_Word(hDb, word, lngWord, lngWhole ? &blnNoWholeNumber : nullptr);
     if (read != Row_Write::Outcome::Changed)
         return read == Row_Write::Outcome::Not_Stored ? modDB::Report_Not_Stored(word.strNotStoredMessage)
                                                       : Row_Write(read);
-    change(lngWord);
+    // A word that is no whole number has no parts to keep: the whole word replaces it.
+    if (blnNoWholeNumber) lngWord = *lngWhole;
+    else change(lngWord);
     return modDB::Change_Row(
         hDb, "UPDATE " + word.strTable + " SET " + word.strColumn + "=" + QString::number(lngWord) + word.strWhere,
         word.strNotStoredMessage);
@@ -172,10 +178,11 @@ Row_Write Change_Word_On(const Db_Connection& hDb, const Stored_Word& word, cons
 
 }  // namespace
 
-Row_Write Change_Word(const Stored_Word& word, const Word_Change& change, Flag_Word* pWritten) {
+Row_Write Change_Word(const Stored_Word& word, const Word_Change& change, Flag_Word* pWritten,
+                      std::optional<Flag_Word> lngWhole) {
     Flag_Word lngWord = 0;
     const Row_Write written = modDB::Write_In_One_Transaction(
-        [&](const Db_Connection& hDb) { return Change_Word_On(hDb, word, change, lngWord); });
+        [&](const Db_Connection& hDb) { return Change_Word_On(hDb, word, change, lngWord, lngWhole); });
     if (written && pWritten) *pWritten = lngWord;
     return written;
 }
@@ -362,8 +369,9 @@ Row_Write Set_Device_Lock(long lngComputerID, long lngUserID, long lngDeviceLock
                                                Num(lngDeviceLock) + Owner_Where(lngComputerID, lngUserID, " = "));
 }
 
-Row_Write Change_Device_Lock(long lngComputerID, long lngUserID, const Word_Change& change, Flag_Word* pWritten) {
-    return Change_Word(Owner_Word("DEVICE_LOCK", lngComputerID, lngUserID), change, pWritten);
+Row_Write Change_Device_Lock(long lngComputerID, long lngUserID, const Word_Change& change, Flag_Word* pWritten,
+                             std::optional<Flag_Word> lngWhole) {
+    return Change_Word(Owner_Word("DEVICE_LOCK", lngComputerID, lngUserID), change, pWritten, lngWhole);
 }
 
 Row_Write Set_User_Device_Lock(long lngDeviceLock, long lngUserID) {
@@ -409,6 +417,56 @@ Row_Write Set_Website_Message(long lngComputerID, long lngUserID, long lngMsgTyp
                                                modDB::Sql_Set_Text("BLOCKED_URL_MSG", strBlockedMsg) + "," +
                                                modDB::Sql_Set_Text("REDIRECT_URL", strRedirectUrl) +
                                                Owner_Where(lngComputerID, lngUserID, " = "));
+}
+
+namespace {
+
+// "strColumn=" strValueSql for an Apply: a filled value only while strUnshown holds of
+// the stored value.
+QString Set_Value(const QString& strColumn, const QString& strValueSql, bool blnFilled, const QString& strUnshown) {
+    return blnFilled ? strColumn + "=CASE WHEN " + strUnshown + " THEN " + strValueSql + " ELSE " + strColumn + " END"
+                     : strColumn + "=" + strValueSql;
+}
+
+// The assignments given, in one write transaction; none sets strAnyColumn to itself, so
+// that the write still finds the owner's row or reports it gone.
+Row_Write Change_Owner_Values(long lngComputerID, long lngUserID, QStringList assignments,
+                              const QString& strAnyColumn) {
+    if (assignments.isEmpty()) assignments << strAnyColumn + "=" + strAnyColumn;
+    const QString strSQL = "UPDATE " + Owner_Table(lngComputerID) + " SET " + assignments.join(',') +
+                           Owner_Where(lngComputerID, lngUserID, " = ");
+    return modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
+        return modDB::Change_Row(hDb, strSQL, No_Owner_Message(lngComputerID));
+    });
+}
+
+}  // namespace
+
+Row_Write Change_Application_Message(long lngComputerID, long lngUserID,
+                                     const std::optional<Message_Value<long>>& lngMsgType,
+                                     const std::optional<QString>& strMessage) {
+    QStringList assignments;
+    // A type no item stands for: anything but 0 and 1.
+    if (lngMsgType)
+        assignments << Set_Value(QStringLiteral("APP_MSG_TYPE"), Num(lngMsgType->value), lngMsgType->blnFilled,
+                                 QStringLiteral("NOT IFNULL(APP_MSG_TYPE IN (0,1),0)"));
+    if (strMessage) assignments << modDB::Sql_Set_Text(QStringLiteral("APP_BLOCKER_MSG"), *strMessage);
+    return Change_Owner_Values(lngComputerID, lngUserID, assignments, QStringLiteral("APP_MSG_TYPE"));
+}
+
+Row_Write Change_Website_Message(long lngComputerID, long lngUserID, std::optional<long> lngMsgType,
+                                 const std::optional<QString>& strBlockedMsg,
+                                 const std::optional<Message_Value<QString>>& strRedirectUrl) {
+    QStringList assignments;
+    if (lngMsgType) assignments << "URL_MSG_TYPE=" + Num(*lngMsgType);
+    if (strBlockedMsg) assignments << modDB::Sql_Set_Text(QStringLiteral("BLOCKED_URL_MSG"), *strBlockedMsg);
+    // An empty address: NULL, or a text or blob of no bytes.
+    if (strRedirectUrl)
+        assignments << (strRedirectUrl->blnFilled
+                            ? Set_Value(QStringLiteral("REDIRECT_URL"), "'" + Sql_Text(strRedirectUrl->value) + "'",
+                                        true, QStringLiteral("IFNULL(LENGTH(REDIRECT_URL),0)=0"))
+                            : modDB::Sql_Set_Text(QStringLiteral("REDIRECT_URL"), strRedirectUrl->value));
+    return Change_Owner_Values(lngComputerID, lngUserID, assignments, QStringLiteral("URL_MSG_TYPE"));
 }
 
 bool Get_User_Messages(long lngUserID, Query_Result& arrResult, long& lngRows) {

@@ -48,11 +48,14 @@ Stored_Word Settings_Word(const char* strColumn);
 // Reads the word, changes it and writes it back inside one write transaction on one
 // connection, so that a change another program made to its other parts meanwhile
 // stays: that program's write waits for this one's commit, or this one for the other's.
-// A word that is no whole number fails the read (its one box) and stays as stored; a
-// row that is not there is reported with the word's message (Not_Stored); a failed
-// statement or commit is reported once with the database's text and stores nothing.
-// *pWritten, when given, takes the word as written.
-Row_Write Change_Word(const Stored_Word& word, const Word_Change& change, Flag_Word* pWritten = nullptr);
+// A word that is no whole number fails the read (its one box) and stays as stored,
+// unless lngWhole is given: the word to write when the change keeps nothing of the
+// stored one, written then over a stored word that is no whole number. A row that is
+// not there is reported with the word's message (Not_Stored); a failed statement or
+// commit is reported once with the database's text and stores nothing. *pWritten, when
+// given, takes the word as written.
+Row_Write Change_Word(const Stored_Word& word, const Word_Change& change, Flag_Word* pWritten = nullptr,
+                      std::optional<Flag_Word> lngWhole = std::nullopt);
 
 // ---- Program settings (SETTINGS_TBL) ----
 // The writes change the row with SETTINGS_ID 1 only, which the readers of the mode and
@@ -121,9 +124,9 @@ Row_Write Rename_User(const QString& strNewName, long lngUserID, bool& blnTwinSt
 // ---- Device lock ----
 bool Get_Device_Lock(long lngComputerID, long lngUserID, long& lngDeviceLock);
 Row_Write Set_Device_Lock(long lngComputerID, long lngUserID, long lngDeviceLock);
-// The owner's lock changed by change (Change_Word).
+// The owner's lock changed by change (Change_Word; lngWhole when every device is chosen).
 Row_Write Change_Device_Lock(long lngComputerID, long lngUserID, const Word_Change& change,
-                             Flag_Word* pWritten = nullptr);
+                             Flag_Word* pWritten = nullptr, std::optional<Flag_Word> lngWhole = std::nullopt);
 Row_Write Set_User_Device_Lock(long lngDeviceLock, long lngUserID);
 
 // ---- Blocked-item messages ----
@@ -134,6 +137,25 @@ bool Get_Website_Message(long lngComputerID, long lngUserID, long& lngMsgType, Q
                          QString& strRedirectUrl);
 Row_Write Set_Website_Message(long lngComputerID, long lngUserID, long lngMsgType, const QString& strBlockedMsg,
                               const QString& strRedirectUrl);
+// One value of an Apply of the message settings. Filled: the value the dialog showed in
+// place of a stored one it cannot show, left so by the administrator (the "http://" of an
+// empty address, the silent type of a type no item stands for); it is written only while
+// the stored value is still such a one, so that a value another program stored meanwhile stays.
+template <class T>
+struct Message_Value {
+    T value;
+    bool blnFilled = false;
+};
+// The Apply of the message settings, in one write transaction: only the values given are
+// written; a value not given (the administrator did not change it) stays as stored, whoever
+// stored it since the dialog read it. With none given the write still finds the owner's
+// row, so that one that is gone is reported as by every write of it.
+Row_Write Change_Application_Message(long lngComputerID, long lngUserID,
+                                     const std::optional<Message_Value<long>>& lngMsgType,
+                                     const std::optional<QString>& strMessage);
+Row_Write Change_Website_Message(long lngComputerID, long lngUserID, std::optional<long> lngMsgType,
+                                 const std::optional<QString>& strBlockedMsg,
+                                 const std::optional<Message_Value<QString>>& strRedirectUrl);
 bool Get_User_Messages(long lngUserID, Query_Result& arrResult, long& lngRows);
 Row_Write Set_User_Messages(long lngUserID, long lngUrlMsgType, const QString& strBlockedUrlMsg,
                             const QString& strRedirectUrl, long lngAppMsgType, const QString& strAppBlockerMsg);

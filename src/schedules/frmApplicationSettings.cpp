@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QUrl>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -83,10 +84,10 @@ void frmApplicationSettings::Load_Application_Message() {
     QString strMessage;
     if (!modDBFunctions::Get_Application_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage)) return;
     ui->txtBlkdApplnMsg->setText(strMessage);
-    m_strStoredMessage = strMessage;
     m_strShownMessage = ui->txtBlkdApplnMsg->text();
     // Any other stored type leaves the list without a selection.
     ui->cboApplnWindowType->setCurrentIndex(lngMsgType == 0 || lngMsgType == 1 ? static_cast<int>(lngMsgType) : -1);
+    m_intShownType = ui->cboApplnWindowType->currentIndex();
 }
 
 void frmApplicationSettings::Set_Controls_State() { ui->txtBlkdApplnMsg->setEnabled(!modGlobal::Is_Remote_Mode); }
@@ -110,17 +111,25 @@ void frmApplicationSettings::txtBlkdApplnMsg_Change() { ui->cmdApply->setEnabled
 
 void frmApplicationSettings::cmdApply_Click() {
     Error_Block([&] {
-        // The message keeps every character typed, only its outer blanks go; a box not
-        // edited keeps its stored text as it stands.
-        const QString strMessage =
-            modCommonFuns::Text_To_Write(ui->txtBlkdApplnMsg->text(), m_strShownMessage, m_strStoredMessage);
-        const long lngMsgType = ui->cboApplnWindowType->currentIndex() == 1 ? 1 : 0;
+        // Only what the administrator changed on screen is written; the rest stays as
+        // stored, whoever stored it since the load. The message keeps every character
+        // typed, only its outer blanks go. While no type is chosen the type is written as
+        // silent, but only over a stored type no item stands for.
+        const int intIndex = ui->cboApplnWindowType->currentIndex();
+        std::optional<modDBFunctions::Message_Value<long>> lngMsgType;
+        if (intIndex < 0) lngMsgType = {0, true};
+        else if (intIndex != m_intShownType) lngMsgType = {intIndex, false};
+        const std::optional<QString> strMessage =
+            modCommonFuns::Text_To_Write(ui->txtBlkdApplnMsg->text(), m_strShownMessage);
         const Policy_Owner owner = Owner();
         const modDB::Row_Write written =
-            modDBFunctions::Set_Application_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage);
+            modDBFunctions::Change_Application_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage);
         if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
-        m_strStoredMessage = strMessage;
+        // The screen is what is stored now, another program's change included.
+        m_intShownType = intIndex;
         m_strShownMessage = ui->txtBlkdApplnMsg->text();
+        Load_Application_Message();
+        ui->cmdApply->setEnabled(false);
         Ask(QStringLiteral("Successfully saved the changes"), 64);
     });
 }

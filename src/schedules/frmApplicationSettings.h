@@ -33,6 +33,8 @@ private:
     void Load_Application_Message();
 
     std::unique_ptr<Ui::frmApplicationSettings> ui;
-    // The message read at load and what its box showed: a box left so is written back as stored.
-    QString m_strStoredMessage, m_strShownMessage;
+    // What the type list and the message box showed as loaded (or as an Apply stored
+    // them): only what the administrator changed against them is written.
+    int m_intShownType = -1;
+    QString m_strShownMessage;
 };

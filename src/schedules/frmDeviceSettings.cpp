@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdint>
+#include <optional>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void Init_Settings_Resources() { Q_INIT_RESOURCE(settings); }
@@ -139,11 +140,16 @@ void frmDeviceSettings::cmdApply_Click() {
         // The devices whose option differs from the one the load chose (every chosen one
         // when the load could not read the lock): only their fields change, the others
         // stay as stored at the write (another program may have changed them meanwhile).
-        // Bits above the three fields are not kept.
+        // Bits above the three fields are not kept. With every device chosen the options
+        // say the whole lock: it is stored also over a stored value that is no whole number.
         std::array<long, 3> changed{-1, -1, -1};
         const std::array<Device_Field, 3> devices = Devices();
+        long lngChosenLock = 0;
+        bool blnAllChosen = true;
         for (size_t d = 0; d < devices.size(); ++d) {
             const long lngChosen = Chosen_Field(devices[d]);
+            if (lngChosen >= 0) Add_Device_Field(lngChosenLock, lngChosen, devices[d].intShift);
+            else blnAllChosen = false;
             if (lngChosen >= 0 &&
                 (!m_blnLockRead || !Is_Device_Field_Value(devices[d].lngMask, lngChosen, devices[d].intShift)))
                 changed[d] = lngChosen;
@@ -164,7 +170,8 @@ void frmDeviceSettings::cmdApply_Click() {
         const Policy_Owner owner = Owner();
         Flag_Word lngWritten = 0;
         const modDB::Row_Write written =
-            modDBFunctions::Change_Device_Lock(owner.lngComputerID, owner.lngUserID, change, &lngWritten);
+            modDBFunctions::Change_Device_Lock(owner.lngComputerID, owner.lngUserID, change, &lngWritten,
+                                               blnAllChosen ? std::optional<Flag_Word>(lngChosenLock) : std::nullopt);
         if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
         m_blnLockRead = true;
         Show_Device_Lock(lngWritten);

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <limits>
+#include <optional>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void Init_Settings_Resources() { Q_INIT_RESOURCE(settings); }
@@ -129,16 +130,15 @@ void frmInternetSettings::Load_Internet_Message() {
     QString strMessage, strRedirectUrl;
     if (!modDBFunctions::Get_Website_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage, strRedirectUrl))
         return;
-    m_lngStoredType = lngMsgType;
     ui->txtBlMessage->setText(strMessage);
-    ui->txtRedirectUrl->setText(strRedirectUrl.isEmpty() ? QStringLiteral("http://") : strRedirectUrl);
-    m_strStoredMessage = strMessage;
-    m_strShownMessage = ui->txtBlMessage->text();
     // The "http://" put into the box of an empty address is what an Apply stores for it.
+    m_blnAddressFilled = strRedirectUrl.isEmpty();
+    ui->txtRedirectUrl->setText(m_blnAddressFilled ? QStringLiteral("http://") : strRedirectUrl);
+    m_strShownMessage = ui->txtBlMessage->text();
     m_strShownRedirect = ui->txtRedirectUrl->text();
-    m_strStoredRedirect = strRedirectUrl.isEmpty() ? m_strShownRedirect : strRedirectUrl;
     // Any other stored type leaves the combo without a selection.
     ui->cboWindowType->setCurrentIndex(lngMsgType >= 0 && lngMsgType <= 3 ? static_cast<int>(lngMsgType) : -1);
+    m_intShownType = ui->cboWindowType->currentIndex();
 }
 
 void frmInternetSettings::Load_Bypassed_Exe_List() {
@@ -207,24 +207,34 @@ void frmInternetSettings::txtRedirectUrl_Change() { ui->cmdApply->setEnabled(tru
 
 void frmInternetSettings::cmdApply_Click() {
     Error_Block([&] {
-        // A hidden box's text is stored as well, and neither text is tested: both keep
-        // every character typed, only their outer blanks go. A box not edited keeps its
-        // stored text as it stands.
-        const QString strMessage =
-            modCommonFuns::Text_To_Write(ui->txtBlMessage->text(), m_strShownMessage, m_strStoredMessage);
-        const QString strRedirectUrl =
-            modCommonFuns::Text_To_Write(ui->txtRedirectUrl->text(), m_strShownRedirect, m_strStoredRedirect);
+        // Only what the administrator changed on screen is written: a type chosen, a box
+        // edited (a hidden one too). Neither text is tested: both keep every character
+        // typed, only their outer blanks go. What was not changed stays as stored, whoever
+        // stored it since the load; an address left at the "http://" the load put in place
+        // of an empty one is stored while the stored one is still empty.
         const int intIndex = ui->cboWindowType->currentIndex();
-        const long lngMsgType = intIndex >= 0 ? intIndex : m_lngStoredType;
+        const std::optional<long> lngMsgType =
+            intIndex >= 0 && intIndex != m_intShownType ? std::optional<long>(intIndex) : std::nullopt;
+        const std::optional<QString> strMessage =
+            modCommonFuns::Text_To_Write(ui->txtBlMessage->text(), m_strShownMessage);
+        std::optional<modDBFunctions::Message_Value<QString>> strRedirectUrl;
+        if (const std::optional<QString> strTyped =
+                modCommonFuns::Text_To_Write(ui->txtRedirectUrl->text(), m_strShownRedirect))
+            strRedirectUrl = {*strTyped, false};
+        else if (m_blnAddressFilled)
+            strRedirectUrl = {m_strShownRedirect, true};
         const Policy_Owner owner = Owner();
-        const modDB::Row_Write written = modDBFunctions::Set_Website_Message(owner.lngComputerID, owner.lngUserID,
-                                                                             lngMsgType, strMessage, strRedirectUrl);
+        const modDB::Row_Write written = modDBFunctions::Change_Website_Message(
+            owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage, strRedirectUrl);
         if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
-        m_lngStoredType = lngMsgType;
-        m_strStoredMessage = strMessage;
+        // The screen is what is stored now: the administrator's changes and what another
+        // program stored meanwhile.
+        m_intShownType = intIndex;
         m_strShownMessage = ui->txtBlMessage->text();
-        m_strStoredRedirect = strRedirectUrl;
         m_strShownRedirect = ui->txtRedirectUrl->text();
+        m_blnAddressFilled = false;
+        Load_Internet_Message();
+        ui->cmdApply->setEnabled(false);
         Ask(QStringLiteral("Successfully saved the changes"), 64);
     });
 }

@@ -51,8 +51,10 @@ private:
     // The program list's column is narrow while this many programs or more are listed.
     long m_lngScrollThreshold = 8;
     std::unique_ptr<lists::Column_Allowance> m_allowance;
-    // The type read at load: what Apply keeps while the combo shows no type.
-    long m_lngStoredType = 0;
-    // The texts read at load and what their boxes showed: a box left so is written back as stored.
-    QString m_strStoredMessage, m_strShownMessage, m_strStoredRedirect, m_strShownRedirect;
+    // What the message settings showed as loaded (or as an Apply stored them): only what
+    // the administrator changed against them is written; the rest stays as stored.
+    int m_intShownType = -1;
+    QString m_strShownMessage, m_strShownRedirect;
+    // The load put "http://" into the box of an empty stored address.
+    bool m_blnAddressFilled = false;
 };

@@ -71,8 +71,9 @@ QString Trim_Blanks(const QString& strText) {
     return strText.mid(b, e - b);
 }
 
-QString Text_To_Write(const QString& strBox, const QString& strShown, const QString& strStored) {
-    return strBox == strShown ? strStored : Trim_Blanks(strBox);
+std::optional<QString> Text_To_Write(const QString& strBox, const QString& strShown) {
+    if (strBox == strShown) return std::nullopt;
+    return Trim_Blanks(strBox);
 }
 
 // ---- Flags and names ----

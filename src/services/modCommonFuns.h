@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 
 // A stored flag word (feature, status and client option bits) and a bit of one: 64
 // bits, so that a word another program wrote beyond 32 bits is held whole.
@@ -25,10 +26,10 @@ bool Is_Valid_Port_Number(long lngPort);                   // 0..65535
 // strText without its leading and trailing blanks; every other character (tabs, line
 // ends, no-break spaces) stays as it is.
 QString Trim_Blanks(const QString& strText);
-// The text a box's Apply writes: while the box shows what it was loaded with (strShown),
-// the stored text as it was read (strStored), so that a value the administrator did not
-// edit is written back as it stands; otherwise the box's text without its outer blanks.
-QString Text_To_Write(const QString& strBox, const QString& strShown, const QString& strStored);
+// The text a box's Apply writes: none while the box shows what it showed before the
+// administrator edited it (strShown), so that the stored text stays as it stands, whoever
+// stored it; otherwise the box's text without its outer blanks.
+std::optional<QString> Text_To_Write(const QString& strBox, const QString& strShown);
 
 // ---- Flags and names ----
 // The low 32 bits of a value as a signed 32-bit number: flag words are 32-bit, so

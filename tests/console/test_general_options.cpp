@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <array>
+#include <optional>
 
 using platform::ListView;
 
@@ -676,6 +677,78 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         Refusal{"Port65536", PWD_20, PWD_20, "", "65536", "Please enter a valid Port Number!.", PWD_20, true},
         Refusal{"NegativePort", "", "", "", "-1", "Please enter a valid Port Number!.", "Marigold", false}),
+    [](const auto& info) { return std::string(info.param.strName); });
+
+// An Apply that stored the client options and then stopped, at the password's check or
+// at a password write the database refused: the items show the word as stored, with the
+// bit another program ticked after the load, so that the next Apply counts as changed
+// only what the administrator changes on screen. It writes no client option and keeps
+// every bit, also one the other program ticks between the two Applies.
+struct Early_Stop {
+    const char* strName;
+    QString strNewPwd, strConfirmPwd;
+    std::optional<test::Fault> fault;  // on the password write
+    QString strBox;                    // the stop's box (contained in its text)
+    long lngStyle;
+    QString strStoredPwd;  // after the second Apply
+};
+void PrintTo(const Early_Stop& e, std::ostream* os) { *os << e.strName; }
+
+class EarlyStopTest : public GeneralOptionsTest, public ::testing::WithParamInterface<Early_Stop> {
+protected:
+    QString Ticks() const {
+        QString strTicks;
+        for (long i = 1; i <= Clients()->Count(); ++i) strTicks += Clients()->Checked(i) ? "1" : "0";
+        return strTicks;
+    }
+};
+
+TEST_P(EarlyStopTest, TheNextApplyKeepsTheClientOptionBitsAnotherProgramTicked) {
+    const Early_Stop& e = GetParam();
+    Open_Console();
+    Open();
+    ASSERT_EQ(Ticks(), "000");
+    auto other = Start_Other_Program();
+    other->Write_Now("UPDATE SETTINGS_TBL SET CLIENT_OPTIONS=CLIENT_OPTIONS|4");
+    Tick_Client(1, true);
+    Box("txtNewPassword")->setText(e.strNewPwd);
+    Box("txtConfirmPassword")->setText(e.strConfirmPwd);
+    std::unique_ptr<test::Made_Fault> made;
+    if (e.fault) made = Make_Fault(*e.fault, {"UPDATE OF PWD ON SETTINGS_TBL"});
+    Apply_Yes();
+    made.reset();
+    {
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 2u) << "the question and the stop";
+        EXPECT_TRUE(boxes[1].strText.contains(e.strBox)) << boxes[1].strText.toStdString();
+        EXPECT_EQ(boxes[1].lngStyle, e.lngStyle);
+    }
+    EXPECT_EQ(Stored().strClientOptions, "5");
+    EXPECT_EQ(Stored().strPwd, "Marigold");
+    EXPECT_EQ(Ticks(), "101") << "the items show what is stored";
+    EXPECT_TRUE(Apply()->isEnabled());
+
+    other->Write_Now("UPDATE SETTINGS_TBL SET CLIENT_OPTIONS=CLIENT_OPTIONS|2");
+    Apply_Yes();
+    Expect_Boxes({{"Successfully saved the changes.", 64}});
+    EXPECT_TRUE(other->Finish());
+    EXPECT_EQ(Stored().strClientOptions, "7");
+    EXPECT_EQ(Stored().strPwd, e.strStoredPwd);
+    EXPECT_EQ(Ticks(), "111");
+    EXPECT_FALSE(Apply()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, EarlyStopTest,
+    ::testing::Values(
+        Early_Stop{"PasswordMismatch", "Secret1", "Secret2", std::nullopt, "Password mismatch. Retype the Password!.",
+                   48, "Marigold"},
+        Early_Stop{"InvalidPassword", "it's", "it's", std::nullopt, "Please enter a valid Password!.", 48, "Marigold"},
+        // The refused password stays typed: the second Apply stores it.
+        Early_Stop{"PasswordWriteAborted", "Secret1", "Secret1", test::Fault::Abort_Trigger, test::TRIGGER_TEXT, 16,
+                   "Secret1"},
+        Early_Stop{"PasswordWriteRolledBack", "Secret1", "Secret1", test::Fault::Rollback_Trigger, test::TRIGGER_TEXT,
+                   16, "Secret1"}),
     [](const auto& info) { return std::string(info.param.strName); });
 
 TEST_F(GeneralOptionsTest, PortsAtTheLimitAreStoredAsNumbers) {

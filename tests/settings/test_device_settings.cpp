@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -191,6 +193,91 @@ TEST_F(DeviceSettingsTest, AfterALoadThatCouldNotReadTheLockEveryChosenOptionIsS
     EXPECT_EQ(Stored_Lock(), QString::number(0 + 4 + 16));
     EXPECT_EQ(Chosen(), (std::array<int, 3>{0, 1, 1}));
 }
+
+// Apply over a lock another program changed after the load, to a whole number or to a
+// value that is none (a fraction, a text). With every device chosen the options say the
+// whole lock and nothing of the stored value is kept: Apply stores it, whatever is
+// stored. With a device left without an option its field would be kept as stored; a
+// value that is no whole number has none, so it stays as stored, one box says why, the
+// choice stays with Apply on, and an Apply once every device is chosen stores it.
+struct Stored_Lock_Case {
+    const char* strName;
+    const char* strStored;  // the SQL value before the dialog opens
+    bool blnLoadFails;      // the load cannot read it (one box)
+    std::array<int, 3> loaded;
+    std::vector<std::pair<int, int>> clicks;  // device, option index
+    const char* strOther;   // the SQL value the other program writes after the load
+    const char* strExpected;
+    std::array<int, 3> shown;  // after the Apply
+    bool blnStays;             // the stored value stays, with one box
+};
+void PrintTo(const Stored_Lock_Case& c, std::ostream* os) { *os << c.strName; }
+
+class DeviceLockOverStoredValueTest : public DeviceSettingsTest,
+                                      public ::testing::WithParamInterface<Stored_Lock_Case> {
+protected:
+    void Expect_Type_Mismatch() {
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].strText.startsWith("Type mismatch")) << boxes[0].strText.toStdString();
+        EXPECT_EQ(boxes[0].lngStyle, 16);
+    }
+};
+
+TEST_P(DeviceLockOverStoredValueTest, EveryDeviceChosenIsStoredWhateverIsStoredOtherwiseAValueThatIsNoWholeNumberStays) {
+    const Stored_Lock_Case& c = GetParam();
+    Exec(QString("UPDATE USER_TBL SET DEVICE_LOCK=%1 WHERE USER_ID=%2").arg(QLatin1String(c.strStored)).arg(m_lngUser));
+    Open();
+    if (c.blnLoadFails) Expect_Type_Mismatch();
+    ASSERT_TRUE(Boxes().empty());
+    EXPECT_EQ(Chosen(), c.loaded);
+    for (const auto& [intDevice, intOption] : c.clicks) Option(intDevice, intOption)->click();
+    const std::array<int, 3> chosen = Chosen();
+    auto other = Start_Other_Program();
+    other->Write_Now(
+        QString("UPDATE USER_TBL SET DEVICE_LOCK=%1 WHERE USER_ID=%2").arg(QLatin1String(c.strOther)).arg(m_lngUser));
+    Click("cmdApply");
+    EXPECT_TRUE(other->Finish());
+    EXPECT_EQ(Stored_Lock(), c.strExpected);
+    EXPECT_EQ(Chosen(), c.shown);
+    if (!c.blnStays) {
+        Expect_Saved("Successfully saved the Device Status");
+        EXPECT_FALSE(Enabled("cmdApply"));
+        return;
+    }
+    Expect_Type_Mismatch();
+    EXPECT_TRUE(Enabled("cmdApply"));
+    ASSERT_NE(std::find(chosen.begin(), chosen.end(), NONE), chosen.end()) << "a device without an option";
+    // Every device chosen now: the options say the whole lock.
+    long lngLock = 0;
+    for (int d = 0; d < 3; ++d) {
+        if (chosen[d] == NONE) Option(d, 0)->click();
+        lngLock |= std::array{0L, 1L, 3L}[static_cast<size_t>(Chosen()[d])] << (2 * d);
+    }
+    Click("cmdApply");
+    Expect_Saved("Successfully saved the Device Status");
+    EXPECT_EQ(Stored_Lock(), QString::number(lngLock));
+    EXPECT_FALSE(Enabled("cmdApply"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredValues, DeviceLockOverStoredValueTest,
+    ::testing::Values(
+        // The floppy unlocked; the other program's USB read only stays.
+        Stored_Lock_Case{"WholeNumber", "0", false, {0, 0, 0}, {{0, 1}}, "DEVICE_LOCK|48", "49", {1, 0, 2}, false},
+        // The floppy field holds 2 (no option): it is stored locked beside the other program's USB.
+        Stored_Lock_Case{"WholeNumberWithAFieldOf2", "2", false, {NONE, 0, 0}, {{1, 1}}, "DEVICE_LOCK|48", "52",
+                         {0, 1, 2}, false},
+        // 21.5 loads as 22: the floppy field holds 2, CD/DVD and USB unlocked.
+        Stored_Lock_Case{"FractionEveryDeviceChosen", "21.5", false, {NONE, 1, 1}, {{0, 2}}, "DEVICE_LOCK+1", "23",
+                         {2, 1, 1}, false},
+        Stored_Lock_Case{"FractionOneDeviceWithoutOption", "21.5", false, {NONE, 1, 1}, {{1, 0}}, "DEVICE_LOCK+1",
+                         "22.5", {NONE, 0, 1}, true},
+        Stored_Lock_Case{"TextEveryDeviceChosen", "'usb'", true, {NONE, NONE, NONE}, {{0, 1}, {1, 2}, {2, 0}},
+                         "'usb locked'", "13", {1, 2, 0}, false},
+        Stored_Lock_Case{"TextSomeDevicesChosen", "'usb'", true, {NONE, NONE, NONE}, {{0, 1}, {2, 2}},
+                         "'usb locked'", "usb locked", {1, NONE, 2}, true}),
+    [](const auto& info) { return std::string(info.param.strName); });
 
 TEST_F(DeviceSettingsTest, TheDialogShowsTheUsersCaptionTheDevicePicturesAndTheOptionTips) {
     Open();
