@@ -365,18 +365,11 @@ bool Get_User_Exceptions(long& lngRows, Query_Result& arrResult) {
     return Run_Sql_Into(QStringLiteral("SELECT E_USER_NAME,E_ID FROM USER_EXCPN_TBL"), arrResult, lngRows);
 }
 
-namespace {
-// The exceptions stored under the name in any letter case and any stored form of it.
-QString Exception_Twin_Condition(const QString& strUserName) {
-    return modDB::Sql_Matches_Stored(QStringLiteral("UPPER(E_USER_NAME)"), Sql_Upper(strUserName));
-}
-}  // namespace
-
 bool Is_New_User_Exception(const QString& strUserName) {
     long lngCount = -1;
-    const bool blnRead =
-        Run_Sql_And_Read("SELECT COUNT(E_ID) FROM USER_EXCPN_TBL WHERE " + Exception_Twin_Condition(strUserName),
-                         [&](const Query_Result& r, long) { lngCount = r.Long_Value(1, 0); });
+    const bool blnRead = Run_Sql_And_Read(
+        "SELECT COUNT(E_ID) FROM USER_EXCPN_TBL WHERE " + Name_Twin_Condition(Named_Rows::User_Exceptions, strUserName),
+        [&](const Query_Result& r, long) { lngCount = r.Long_Value(1, 0); });
     return blnRead && lngCount == 0;
 }
 
@@ -385,7 +378,7 @@ Row_Write Add_User_Exception(const QString& strUserName, long& lngExceptionID, b
     Query_Result arrResult;
     const Row_Write written = modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
         bool blnTwin = false;
-        if (!Row_Found(hDb, "SELECT 1 FROM USER_EXCPN_TBL WHERE " + Exception_Twin_Condition(strUserName), blnTwin))
+        if (!Row_Found(hDb, Name_Twin_Select(Named_Rows::User_Exceptions, strUserName), blnTwin))
             return Row_Write(Row_Write::Outcome::Failed);
         blnTwinStored = blnTwin;
         long lngRows = 0;
@@ -424,10 +417,7 @@ Row_Write Rename_User_Exception(const Db_Connection& hDb, const QString& strNewN
 
 Row_Write Rename_User_Exception(const QString& strNewName, long lngExceptionID, bool& blnTwinStored) {
     // In any letter case and any stored form, as Is_New_User_Exception looks a name up.
-    return Rename_Unless_Twin("SELECT 1 FROM USER_EXCPN_TBL WHERE " +
-                                  modDB::Sql_Matches_Stored(QStringLiteral("UPPER(E_USER_NAME)"),
-                                                            Sql_Upper(strNewName)) +
-                                  " AND E_ID<>" + Num(lngExceptionID),
+    return Rename_Unless_Twin(Name_Twin_Select(Named_Rows::User_Exceptions, strNewName, lngExceptionID),
                               blnTwinStored, [&](const Db_Connection& hDb) {
                                   return Rename_User_Exception(hDb, strNewName, lngExceptionID);
                               });

@@ -258,6 +258,23 @@ Row_Write Rename_Unless_Twin(const QString& strTwinSelect, bool& blnTwinStored,
     });
 }
 
+// ---- Names of users and user exceptions ----
+
+QString Name_Twin_Condition(Named_Rows rows, const QString& strName) {
+    const QString strColumn = rows == Named_Rows::Users ? QStringLiteral("USER_NAME") : QStringLiteral("E_USER_NAME");
+    return modDB::Sql_Matches_Stored("UPPER(" + strColumn + ")", Sql_Upper(strName));
+}
+
+QString Name_Twin_Select(Named_Rows rows, const QString& strName, std::optional<long> lngOtherThanID) {
+    const bool blnUsers = rows == Named_Rows::Users;
+    QString strSelect = QStringLiteral("SELECT 1 FROM ") +
+                        (blnUsers ? QStringLiteral("USER_TBL") : QStringLiteral("USER_EXCPN_TBL")) + " WHERE " +
+                        Name_Twin_Condition(rows, strName);
+    if (lngOtherThanID)
+        strSelect += (blnUsers ? QStringLiteral(" AND USER_ID<>") : QStringLiteral(" AND E_ID<>")) + Num(*lngOtherThanID);
+    return strSelect;
+}
+
 // ---- Users ----
 
 bool Get_All_Users(long& lngRows, Query_Result& arrResult) {
@@ -275,8 +292,7 @@ bool Get_User_Id(long& lngUserID, const QString& strUserName) {
     // differs only in letter case, and of those the first; no row is no user, no box.
     bool blnFound = false;
     const bool blnRead = Run_Sql_And_Read(
-        "SELECT USER_ID FROM USER_TBL WHERE " +
-            modDB::Sql_Matches_Stored(QStringLiteral("UPPER(USER_NAME)"), Sql_Upper(strUserName)) + " ORDER BY NOT (" +
+        "SELECT USER_ID FROM USER_TBL WHERE " + Name_Twin_Condition(Named_Rows::Users, strUserName) + " ORDER BY NOT (" +
             modDB::Sql_Matches_Stored(QStringLiteral("USER_NAME"), strUserName) + "), USER_ID LIMIT 1",
         [&](const Query_Result& r, long lngRows) {
             if (lngRows < 1) return;
@@ -333,11 +349,8 @@ Row_Write Rename_User(const Db_Connection& hDb, const QString& strNewName, long 
 Row_Write Rename_User(const QString& strNewName, long lngUserID, bool& blnTwinStored) {
     // Another user stored under the new name in any letter case and any stored form (as
     // another program may have written it since the list was read) keeps the name.
-    return Rename_Unless_Twin(
-        "SELECT 1 FROM USER_TBL WHERE " +
-            modDB::Sql_Matches_Stored(QStringLiteral("UPPER(USER_NAME)"), Sql_Upper(strNewName)) +
-            " AND USER_ID<>" + Num(lngUserID),
-        blnTwinStored, [&](const Db_Connection& hDb) { return Rename_User(hDb, strNewName, lngUserID); });
+    return Rename_Unless_Twin(Name_Twin_Select(Named_Rows::Users, strNewName, lngUserID), blnTwinStored,
+                              [&](const Db_Connection& hDb) { return Rename_User(hDb, strNewName, lngUserID); });
 }
 
 Row_Write Delete_User(long lngUserID) {

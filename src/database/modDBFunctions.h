@@ -102,6 +102,18 @@ bool Row_Found(const Db_Connection& hDb, const QString& strSelect, bool& blnFoun
 Row_Write Rename_Unless_Twin(const QString& strTwinSelect, bool& blnTwinStored,
                              const std::function<Row_Write(const Db_Connection&)>& rename);
 
+// ---- Names of users and user exceptions ----
+// The two tables of names. A name is one person's in any letter case (ASCII, as the
+// database's UPPER() folds it) and in any stored form of its text: two rows whose names
+// read so are twins.
+enum class Named_Rows { Users, User_Exceptions };
+// The condition "the row's name is a twin of strName".
+QString Name_Twin_Condition(Named_Rows rows, const QString& strName);
+// "SELECT 1 FROM" the table " WHERE" that condition, of the rows but the one whose id is
+// lngOtherThanID when one is given: the look-up of an Add, or of a rename (which lets a
+// name keep its own row).
+QString Name_Twin_Select(Named_Rows rows, const QString& strName, std::optional<long> lngOtherThanID = std::nullopt);
+
 // ---- Users (USER_TBL) ----
 bool Get_All_Users(long& lngRows, Query_Result& arrResult);
 bool Get_User_Id(long& lngUserID, const QString& strUserName);
