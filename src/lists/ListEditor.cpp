@@ -365,7 +365,7 @@ void clsListEditor::Remove() {
 }
 
 void clsListEditor::Export() {
-    auto body = [&] {
+    Error_Block([&] {
         if (m_list.Count() == 0) {
             Ask(QStringLiteral("There is no item to export!."), 48);
             return;
@@ -380,12 +380,8 @@ void clsListEditor::Export() {
         QStringList entries;
         entries.reserve(m_list.Count());
         for (long i = 1; i <= m_list.Count(); ++i) entries << m_list.Text(i);
-        QString strError;
-        if (!Write_List_Text_File(m_cmdlg.FileName, entries, strError))
-            throw Run_Time_Error(75, QStringLiteral("Cannot write %1: %2").arg(m_cmdlg.FileName, strError));
-    };
-    if (m_config.blnReportExportErrors) Error_Block(body);
-    else Silent_Error_Block(body);
+        Export_List_Text_File(m_cmdlg.FileName, entries);
+    });
 }
 
 void clsListEditor::Import() {

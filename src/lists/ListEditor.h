@@ -71,7 +71,6 @@ struct List_Config {
     QString strExportTitle;
     QString strExportSuffix;  // default export name: user name & suffix
     QString strImportTitle;
-    bool blnReportExportErrors = true;
 };
 
 // A duplicate test: an entry already in this list is refused with this message
