@@ -377,11 +377,12 @@ private:
     QString m_strNoRow;
 };
 
-// The deletes of users (USER_TBL) or user exceptions (USER_EXCPN_TBL) by their ids.
-// Only the row itself goes; rows of other tables that carry a user's id stay.
+// The deletes of users (USER_TBL), user exceptions (USER_EXCPN_TBL) or schedules
+// (SCH_TBL) by their ids. Only the row itself goes; rows of other tables that carry a
+// user's id stay.
 class Id_Row_Deletes : public Listed_Row_Deletes {
 public:
-    enum Rows { Users, User_Exceptions };
+    enum Rows { Users, User_Exceptions, Schedules };
     Id_Row_Deletes(const Db_Connection& hDb, Rows rows);
     bool Run(long lngID);
 

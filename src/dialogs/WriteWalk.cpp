@@ -13,8 +13,10 @@ bool Write_Walk::Go_On(const QString& strError, bool blnBusy, bool blnNoRow) {
 }
 
 bool Write_Walk::Finish() {
+    // The box comes once the transaction has ended: nobody waits on the file while it shows.
+    const bool blnCommitted = m_trans.Commit();
     if (m_blnFailed) Error_Block([&] { modProgram::Log().Show_Error(m_strFailure, true); });
-    return m_trans.Commit();
+    return blnCommitted;
 }
 
 }  // namespace dialogs

@@ -39,9 +39,9 @@ public:
     // Whether a write found its item's row gone: the list then shows what is stored.
     bool Not_Stored() const { return m_blnNotStored; }
 
-    // Ends the walk: reports the failures in one box, with the first one's text, and
-    // commits. True when what the walk wrote is stored; only then may its items leave
-    // or join the list.
+    // Ends the walk: commits, then reports the failures in one box, with the first one's
+    // text. True when what the walk wrote is stored; only then may its items leave or
+    // join the list.
     bool Finish();
 
 private:

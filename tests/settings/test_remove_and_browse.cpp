@@ -7,6 +7,8 @@
 #include "console/frmManageUsers.h"
 #include "lists/frmEXEBlocker.h"
 #include "platform/ListView.h"
+#include "schedules/frmApplicationScheduler.h"
+#include "schedules/frmInternetScheduler.h"
 #include "schedules/frmInternetSettings.h"
 #include "services/modFilterLibrary.h"
 #include "support/ConsoleFixture.h"
@@ -34,6 +36,10 @@ struct Walk_Case {
     // The table and column the items are stored in; the owner's rows only when blnOwned.
     const char *strTable, *strColumn;
     bool blnOwned;
+    // How an item's row is stored (%1 the item, %2 the owner's id) when not as its
+    // column alone, and the sub-item that lists the item when not its text.
+    const char* strInsert = nullptr;
+    int lngListedSubItem = 0;
 };
 
 void PrintTo(const Walk_Case& c, std::ostream* os) { *os << c.strName; }
@@ -54,6 +60,7 @@ public:
     }
 
     QString Insert_Sql(const QString& strItem) const {
+        if (C().strInsert) return QString(C().strInsert).arg(strItem).arg(m_lngUser);
         if (C().blnOwned)
             return QString("INSERT INTO %1 (%2, COMPUTER_ID, USER_ID) VALUES ('%3', 0, %4)")
                 .arg(C().strTable, C().strColumn, strItem)
@@ -75,8 +82,16 @@ public:
         values.sort();
         return values;
     }
+    // What each listed item shows of its row.
+    QStringList Listed_Items() const {
+        if (C().lngListedSubItem == 0) return Listed(C().strList);
+        const ListView& list = *Find<ListView>(C().strList);
+        QStringList items;
+        for (long i = 1; i <= list.Count(); ++i) items << list.SubItem(i, C().lngListedSubItem);
+        return items;
+    }
     QStringList Listed_Sorted() const {
-        QStringList listed = Listed(C().strList);
+        QStringList listed = Listed_Items();
         listed.sort();
         return listed;
     }
@@ -94,7 +109,8 @@ public:
     void Walk() {
         if (C().blnRemove) {
             ListView& list = *Control<ListView>(C().strList);
-            for (long i = 1; i <= list.Count(); ++i) list.Set_Selected(i, C().items.contains(list.Text(i)));
+            const QStringList listed = Listed_Items();
+            for (long i = 1; i <= list.Count(); ++i) list.Set_Selected(i, C().items.contains(listed[i - 1]));
         } else {
             QString strChosen = QStringLiteral("C:\\Apps");
             for (const QString& strItem : C().items) strChosen += QChar(u'\0') + strItem;
@@ -130,6 +146,12 @@ std::function<void(WalkTest&)> Opens() {
 
 const QStringList NAMES{"anna", "bob", "carl"};
 const QStringList PROGRAMS{"a.exe", "b.exe", "c.exe"};
+// Three daily schedules, listed by their start times.
+const QStringList STARTS{"07:00", "09:00", "11:00"};
+const char* const INTERNET_SCHEDULE = "INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,TO_TIME,"
+                                      "COMPUTER_ID,USER_ID) VALUES (1,0,1,0,0,'%1','23:00',0,%2)";
+const char* const APPLICATION_SCHEDULE = "INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,"
+                                         "TO_TIME,COMPUTER_ID,USER_ID) VALUES (2,1,1,0,0,'%1','23:00',0,%2)";
 
 const Walk_Case WALK_CASES[] = {
     {"ListRemove", Opens<frmEXEBlocker>(), "lvwEXEBlocker", "cmdRemove", 1, true, PROGRAMS, "EXE_TBL", "EXE_NAME",
@@ -139,6 +161,10 @@ const Walk_Case WALK_CASES[] = {
      "E_USER_NAME", false},
     {"AlwaysAllowedRemove", Opens<frmInternetSettings>(), "lvwBypassedExe", "cmdRemove", 1, true, PROGRAMS,
      "BYPASS_EXE_TBL", "BYPASS_EXE", true},
+    {"InternetScheduleRemove", Opens<frmInternetScheduler>(), "lvwInternetScheduler", "cmdRemove", 1, true, STARTS,
+     "SCH_TBL", "FROM_TIME", true, INTERNET_SCHEDULE, 1},
+    {"ApplicationScheduleRemove", Opens<frmApplicationScheduler>(), "lvwApplicationScheduler", "cmdRemove", 1, true,
+     STARTS, "SCH_TBL", "FROM_TIME", true, APPLICATION_SCHEDULE, 1},
     {"AlwaysAllowedBrowse", Opens<frmInternetSettings>(), "lvwBypassedExe", "cmdBrowseExe", 0, false, PROGRAMS,
      "BYPASS_EXE_TBL", "BYPASS_EXE", true},
     {"ExeBlockerBrowse", Opens<frmEXEBlocker>(), "lvwEXEBlocker", "cmdBrowseExe", 0, false, PROGRAMS, "EXE_TBL",
@@ -205,7 +231,7 @@ TEST_P(RemoveGoneRowTest, TheOthersAreDeletedAndTheListShowsWhatIsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Removes, RemoveGoneRowTest,
-                         ::testing::ValuesIn(std::begin(WALK_CASES), std::begin(WALK_CASES) + 4),
+                         ::testing::ValuesIn(std::begin(WALK_CASES), std::begin(WALK_CASES) + 6),
                          [](const auto& info) { return std::string(info.param.strName); });
 
 }  // namespace
