@@ -369,8 +369,9 @@ modDB::Row_Write frmScheduleEditorBase::Update_Schedule_In_DB(long lngSchID, con
         if (!modCommonFuns::Checked_Items_To_Bits(lngWeekdays, *lvwDays) ||
             !modCommonFuns::Checked_Items_To_Bits(lngMonths, *lvwMonths))
             return;
+        const Policy_Owner owner = Owner();
         result = modDBFunctions::Update_Schedule(lngSchID, m_config.lngSubType, lngDWM, lngWeekdays, lngMonths,
-                                                 strFromTime, strToTime);
+                                                 strFromTime, strToTime, owner.lngComputerID, owner.lngUserID);
     });
     return result;
 }
@@ -419,10 +420,7 @@ void frmScheduleEditorBase::cmAdd_Click() {
                     modDB::Query_Result arrResult;
                     const modDB::Row_Write added =
                         Add_Schedule_To_DB(strType, strDay, strMonth, strFromTime, strToTime, arrResult);
-                    if (added.Not_Stored()) {  // the owner is gone: nothing was stored
-                        Owner_Gone();
-                        return;
-                    }
+                    if (Closed_If_Owner_Gone(added)) return;  // nothing was stored
                     if (added) {
                         // The read-back lists every identical schedule of the owner; the one
                         // just inserted has the highest id.
@@ -444,6 +442,7 @@ void frmScheduleEditorBase::cmAdd_Click() {
                 const long lngRow = Listed_Schedule(lngSchID);
                 const modDB::Row_Write saved =
                     Update_Schedule_In_DB(lngSchID, strType, strDay, strMonth, strFromTime, strToTime);
+                if (Closed_If_Owner_Gone(saved)) return;  // nothing was stored
                 if (saved && lngRow != 0) {
                     list.Set_Text(lngRow, strType);
                     list.Set_SubItem(lngRow, 1, strFromTime);

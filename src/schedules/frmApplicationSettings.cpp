@@ -118,7 +118,7 @@ void frmApplicationSettings::cmdApply_Click() {
         const Policy_Owner owner = Owner();
         const modDB::Row_Write written =
             modDBFunctions::Set_Application_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage);
-        if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
+        if (!dialogs::Apply_Stored(written, *ui->cmdApply, *this)) return;
         m_strStoredMessage = strMessage;
         m_strShownMessage = ui->txtBlkdApplnMsg->text();
         Ask(QStringLiteral("Successfully saved the changes"), 64);

@@ -14,6 +14,7 @@
 #include "support/ConsoleFixture.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <functional>
 
 using platform::ListView;
@@ -233,5 +234,109 @@ TEST_P(RemoveGoneRowTest, TheOthersAreDeletedAndTheListShowsWhatIsStored) {
 INSTANTIATE_TEST_SUITE_P(Removes, RemoveGoneRowTest,
                          ::testing::ValuesIn(std::begin(WALK_CASES), std::begin(WALK_CASES) + 6),
                          [](const auto& info) { return std::string(info.param.strName); });
+
+}  // namespace
+
+namespace {
+
+// ---- A program name another program stored after the list was read ----
+// The programs' lists compare names ignoring letter case, and a name is the same in any
+// stored form. A name another program stored meanwhile, in any such form, is not stored a
+// second time (the always-allowed programs' table has no UNIQUE rule, the blocked
+// programs' one compares bytes): the write looks it up inside its transaction, and the
+// list then shows what is stored. A new name chosen with it is stored as usual.
+struct Stored_Form {
+    const char* strName;
+    const char* strStoredSql;  // the name as the other program stores it
+    QString strListed;         // how the list shows that row
+};
+
+const Stored_Form STORED_FORMS[] = {
+    {"SameText", "'tool.exe'", QStringLiteral("tool.exe")},
+    {"OtherCase", "'TOOL.EXE'", QStringLiteral("TOOL.EXE")},
+    // "TOOLÉ.EXE" in Windows-1252 (É is the byte C9); the console browses "toolé.exe".
+    {"Windows1252OtherCase", "CAST(X'544F4F4CC92E455845' AS TEXT)", QStringLiteral("TOOL\u00C9.EXE")},
+    {"BlobOtherCase", "X'546F6F6C2E457865'", QStringLiteral("Tool.Exe")},
+};
+
+struct Program_Caller {
+    const char* strName;
+    const char* strList;
+    const char* strTable;
+    const char* strColumn;
+    bool blnBrowse;  // Browse of two files, or Add of the typed name
+};
+
+void PrintTo(const Stored_Form& form, std::ostream* os) { *os << form.strName; }
+
+class StoredMeanwhileTest : public test::Dialog_Case_Test,
+                              public ::testing::WithParamInterface<std::tuple<Program_Caller, Stored_Form>> {
+public:
+    void SetUp() override {
+        Dialog_Case_Test::SetUp();
+        const QString strTarget = modFilterLibrary::Library_File();
+        if (!QFile::exists(strTarget)) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(DV_LHDVSOCK_FILE), strTarget));
+        }
+    }
+    // The owner's rows: how many, and the other program's one still as it stored it.
+    QString Owner_Rows(const Program_Caller& c, const QString& strWhere = QStringLiteral("1")) {
+        return Scalar(QString("SELECT COUNT(*) FROM %1 WHERE USER_ID=%2 AND %3").arg(c.strTable).arg(m_lngUser).arg(strWhere));
+    }
+    QStringList Listed_Sorted(const Program_Caller& c) const {
+        QStringList listed = Listed(c.strList);
+        listed.sort();
+        return listed;
+    }
+};
+
+void PrintTo(const Program_Caller& c, std::ostream* os) { *os << c.strName; }
+
+const Program_Caller PROGRAM_CALLERS[] = {
+    {"AlwaysAllowedBrowse", "lvwBypassedExe", "BYPASS_EXE_TBL", "BYPASS_EXE", true},
+    {"ExeBlockerBrowse", "lvwEXEBlocker", "EXE_TBL", "EXE_NAME", true},
+    {"AlwaysAllowedAdd", "lvwBypassedExe", "BYPASS_EXE_TBL", "BYPASS_EXE", false},
+};
+
+TEST_P(StoredMeanwhileTest, IsNotStoredAgainAndTheListShowsWhatIsStored) {
+    const auto& [c, form] = GetParam();
+    if (QLatin1String(c.strTable) == QLatin1String("EXE_TBL")) Open_Dialog<frmEXEBlocker>();
+    else Open_Dialog<frmInternetSettings>();
+    ASSERT_TRUE(Listed(c.strList).isEmpty());
+    Start_Other_Program()->Write_Now(QString("INSERT INTO %1 (%2, COMPUTER_ID, USER_ID) VALUES (%3, 0, %4)")
+                                         .arg(c.strTable, c.strColumn, QLatin1String(form.strStoredSql))
+                                         .arg(m_lngUser));
+    const QString strBrowsed = QLatin1String(form.strName) == QLatin1String("Windows1252OtherCase")
+                                   ? QStringLiteral("tool\u00E9.exe")
+                                   : QStringLiteral("tool.exe");
+    QStringList expected{form.strListed};
+    if (c.blnBrowse) {
+        fileDialog->Choose("C:\\Apps" + QString(QChar(u'\0')) + strBrowsed + QChar(u'\0') + "new.exe");
+        Press("cmdBrowseExe");
+        EXPECT_TRUE(Boxes().empty());
+        expected << "new.exe";
+    } else {
+        Control<QLineEdit>("txtByPassedExe")->setText(strBrowsed);
+        Press("cmdAdd");
+        std::vector<test::Shown_Box> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].strText, "The Exe already exists in the list!");
+        EXPECT_EQ(boxes[0].lngStyle, 48);
+    }
+    expected.sort();
+    EXPECT_EQ(Owner_Rows(c), QString::number(expected.size())) << "the name is stored once";
+    EXPECT_EQ(Owner_Rows(c, QString("%1=%2").arg(c.strColumn, QLatin1String(form.strStoredSql))), "1");
+    if (c.blnBrowse) {
+        EXPECT_EQ(Owner_Rows(c, QString("%1='new.exe'").arg(c.strColumn)), "1");
+    }
+    EXPECT_EQ(Listed_Sorted(c), expected);
+    EXPECT_FALSE(dialog->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, StoredMeanwhileTest,
+                         ::testing::Combine(::testing::ValuesIn(PROGRAM_CALLERS), ::testing::ValuesIn(STORED_FORMS)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).strName) + std::get<1>(info.param).strName;
+                         });
 
 }  // namespace
