@@ -295,7 +295,7 @@ void frmCopySettings::Clear_All_Checks() {
 
 // ---------------------------------------------------------------- the copy
 
-bool frmCopySettings::Copy_Checked_Features() {
+bool frmCopySettings::Copy_Checked_Features(bool& blnUserGone) {
     const long lngComputerID = m_frmMain.m_lngComputerID;
     // The source and the destinations are the rows of the entries chosen, by the ids
     // they carry; the users stored now, read once, tell which of them are still there.
@@ -307,7 +307,11 @@ bool frmCopySettings::Copy_Checked_Features() {
 
     // A source that is no longer stored is never copied from: nothing is written.
     long lngSourceUserID = 0;
-    if (!Source_User_ID(lngSourceUserID) || !storedIDs.contains(lngSourceUserID)) return false;
+    if (!Source_User_ID(lngSourceUserID)) return false;
+    if (!storedIDs.contains(lngSourceUserID)) {
+        blnUserGone = true;
+        return false;
+    }
 
     bool blnSuccess = true;
     // The ticked destinations' ids, in list order. One that is no longer stored, or
@@ -320,6 +324,7 @@ bool frmCopySettings::Copy_Checked_Features() {
         bool blnIsID = false;
         const long lngDestUserID = static_cast<long>(destinations.Tag(i).toLongLong(&blnIsID));
         if (!blnIsID || !storedIDs.contains(lngDestUserID) || lngDestUserID == lngSourceUserID) {
+            if (blnIsID && !storedIDs.contains(lngDestUserID)) blnUserGone = true;
             blnSuccess = false;
             continue;
         }
@@ -335,7 +340,14 @@ bool frmCopySettings::Copy_Checked_Features() {
 
     // Features one at a time in list order, each to every destination before the next.
     // The copy stops at the first failed read or write: it was reported once, and the
-    // destinations not reached yet keep what they have.
+    // destinations not reached yet keep what they have. One reason is a user another
+    // program removed meanwhile.
+    const auto Stopped = [&] {
+        std::vector<long> users = destinationIDs;
+        users.push_back(lngSourceUserID);
+        blnUserGone = modDBFunctions::A_User_Removed(hDb, users);
+        return false;
+    };
     const ListView& features = *ui->lvwFeatures;
     const long lngFeatures = features.Count();
     for (long f = 1; f <= lngFeatures; ++f) {
@@ -346,11 +358,11 @@ bool frmCopySettings::Copy_Checked_Features() {
         if (pFeature->lngSourceBit != 0) {
             // An unreadable source bit is not taken for "off".
             Flag_Word lngBits = 0;
-            if (!modDBFunctions::Read_Feature_Bits(hDb, lngComputerID, lngSourceUserID, lngBits)) return false;
+            if (!modDBFunctions::Read_Feature_Bits(hDb, lngComputerID, lngSourceUserID, lngBits)) return Stopped();
             blnSourceEnabled = modCommonFuns::Is_Flag_Set(lngBits, pFeature->lngSourceBit);
         }
         for (const long lngDestUserID : destinationIDs) m_copied.Add(pFeature->strKey, lngDestUserID);
-        if (!pFeature->routine(hDb, lngComputerID, lngSourceUserID, destinationIDs, blnSourceEnabled)) return false;
+        if (!pFeature->routine(hDb, lngComputerID, lngSourceUserID, destinationIDs, blnSourceEnabled)) return Stopped();
     }
     return blnSuccess;
 }
@@ -358,13 +370,16 @@ bool frmCopySettings::Copy_Checked_Features() {
 void frmCopySettings::cmdCopySettings_Click() {
     // A run-time error inside the copy ends it without an outcome message.
     Error_Block([&] {
-        if (Copy_Checked_Features()) {
+        bool blnUserGone = false;
+        if (Copy_Checked_Features(blnUserGone)) {
             Ask(QStringLiteral("Successfully copied the features"), 64);
             ui->cmdCopySettings->setEnabled(false);
             Clear_All_Checks();
         } else {
             // The ticks stay, so the copy can be run again.
             Ask(QStringLiteral("Features are not successfully copied"), 64);
+            // A user another program removed: the console lists the users as stored.
+            if (blnUserGone) m_frmMain.Show_Stored_Users();
         }
     });
 }

@@ -60,8 +60,9 @@ private:
     // A click on an item reverses its tick while the item is selected.
     void Reverse_Clicked_Tick(platform::ListView& list, long lngIndex);
     void Clear_All_Checks();
-    // The copy itself; false when it stopped at a failure or any ticked destination was skipped.
-    bool Copy_Checked_Features();
+    // The copy itself; false when it stopped at a failure or any ticked destination was
+    // skipped. blnUserGone tells that a user it names is not stored any more.
+    bool Copy_Checked_Features(bool& blnUserGone);
 
     std::unique_ptr<Ui::frmCopySettings> ui;
     frmMain& m_frmMain;

@@ -251,7 +251,20 @@ Copied_Settings frmMain::Open_Copy_Settings(const QString& strFeature) {
     return copied;
 }
 
-void frmMain::Show_Stored_Users() { Fill_Users_In_ComboBox(); }
+void frmMain::Show_Stored_Users() {
+    // The user chosen stays chosen while it is stored: a dialog open over the console acts
+    // for it (a copy that found another user removed); one that is gone is chosen no more.
+    const QString strTag = platform::Get_Tag(cboUsers);
+    Fill_Users_In_ComboBox();
+    if (strTag.isEmpty() || platform::Get_Tag(cboUsers) == strTag) return;
+    Error_Block([&] {
+        for (int i = 0; i < cboUsers->count(); ++i) {
+            if (QString::number(cboUsers->itemData(i).toLongLong()) != strTag) continue;
+            Set_Users_ListIndex(i);
+            return;
+        }
+    });
+}
 
 // ---------------------------------------------------------------- loading
 

@@ -415,10 +415,7 @@ void frmManageUsers::cmdExport_Click() {
         QStringList names;
         names.reserve(list.Count());
         for (long i = 1; i <= list.Count(); ++i) names << list.Text(i);
-        QString strError;
-        // A file that could not be written is reported rather than passed over.
-        if (!Write_List_Text_File(cmdlgMain.FileName, names, strError))
-            throw Run_Time_Error(75, QStringLiteral("Cannot write %1: %2").arg(cmdlgMain.FileName, strError));
+        Export_List_Text_File(cmdlgMain.FileName, names);
     });
 }
 

@@ -2,6 +2,7 @@
 // schedules, ports and the user exception list.
 #include "database/modDBFunctions.h"
 
+#include "platform/TextCut.h"
 #include "services/ErrorHandler.h"
 #include "services/modProgram.h"
 
@@ -52,7 +53,7 @@ Row_Write Insert_For_Owner(const Db_Connection& hDb, Query_Result& arrResult, co
     if (!Run_On(hDb, strInsert + " WHERE " + Owner_Exists_Sql(lngComputerID, lngUserID), arrResult))
         return Row_Write(Row_Write::Outcome::Failed);
     if (modDB::Changes(hDb) > 0) return Row_Write(Row_Write::Outcome::Changed);
-    return modDB::Report_Not_Stored(Owner_Gone_Message(lngComputerID));
+    return Report_Owner_Gone(lngComputerID);
 }
 
 }  // namespace
@@ -289,6 +290,30 @@ bool Delete_Bypass_Exe(const Db_Connection& hDb, Query_Result& arrResult, long l
     return false;
 }
 
+// ---- Lists of program names ----
+
+bool Program_Names_Stored(const Db_Connection& hDb, const Program_List& programs, long lngComputerID,
+                          long lngUserID, const QStringList& names, QSet<QString>& stored) {
+    QSet<QString> folded;
+    for (const QString& strName : names) folded.insert(platform::Folded_Text(strName));
+    const QString strOwner = !programs.blnOwnerRule ? Owner_Condition(lngComputerID, lngUserID)
+                             : lngComputerID >= 1  ? "COMPUTER_ID=" + Num(lngComputerID)
+                                                   : "USER_ID=" + Num(lngUserID);
+    // One pass over the owner's rows, each read as the list reads it: a name in another
+    // letter case or code page is found as the list would find it.
+    QSet<QString> found;
+    if (!modDB::For_Each_Row(hDb,
+                             "SELECT " + QLatin1String(programs.strColumn) + " FROM " +
+                                 QLatin1String(programs.strTable) + " WHERE " + strOwner,
+                             [&](const QStringList& row) {
+                                 QString strFolded = platform::Folded_Text(row.value(0));
+                                 if (folded.contains(strFolded)) found.insert(std::move(strFolded));
+                             }))
+        return false;
+    stored = std::move(found);
+    return true;
+}
+
 // ---- Schedules ----
 
 bool Get_Schedules(long lngSchFor, long lngComputerID, long lngUserID, Query_Result& arrResult, long& lngRows) {
@@ -325,12 +350,16 @@ Row_Write Add_Schedule(long lngSchFor, long lngSubType, long lngDWM, long lngWee
 }
 
 Row_Write Update_Schedule(long lngSchID, long lngSubType, long lngDWM, long lngWeekdays, long lngMonths,
-                          const QString& strFromTime, const QString& strToTime) {
-    return modDB::Change_Row("UPDATE SCH_TBL SET SCH_SUB_TYPE=" + Num(lngSubType) + ",D_W_M=" + Num(lngDWM) +
-                                 ",WEEKDAYS=" + Num(lngWeekdays) + ",MONTHS=" + Num(lngMonths) + ",FROM_TIME='" +
-                                 Sql_Text(strFromTime) + "',TO_TIME='" + Sql_Text(strToTime) +
-                                 "' WHERE SCH_ID=" + Num(lngSchID),
-                             No_Schedule_Message());
+                          const QString& strFromTime, const QString& strToTime, long lngComputerID, long lngUserID) {
+    const QString strUpdate = "UPDATE SCH_TBL SET SCH_SUB_TYPE=" + Num(lngSubType) + ",D_W_M=" + Num(lngDWM) +
+                              ",WEEKDAYS=" + Num(lngWeekdays) + ",MONTHS=" + Num(lngMonths) + ",FROM_TIME='" +
+                              Sql_Text(strFromTime) + "',TO_TIME='" + Sql_Text(strToTime) +
+                              "' WHERE SCH_ID=" + Num(lngSchID);
+    // A removed owner's schedule rows stay in the table: nothing is written on them.
+    return modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
+        const Row_Write stored = Owner_Stored(hDb, lngComputerID, lngUserID);
+        return stored ? modDB::Change_Row(hDb, strUpdate, No_Schedule_Message()) : stored;
+    });
 }
 
 Row_Write Delete_Schedule(long lngSchID) {
@@ -365,18 +394,11 @@ bool Get_User_Exceptions(long& lngRows, Query_Result& arrResult) {
     return Run_Sql_Into(QStringLiteral("SELECT E_USER_NAME,E_ID FROM USER_EXCPN_TBL"), arrResult, lngRows);
 }
 
-namespace {
-// The exceptions stored under the name in any letter case and any stored form of it.
-QString Exception_Twin_Condition(const QString& strUserName) {
-    return modDB::Sql_Matches_Stored(QStringLiteral("UPPER(E_USER_NAME)"), Sql_Upper(strUserName));
-}
-}  // namespace
-
 bool Is_New_User_Exception(const QString& strUserName) {
     long lngCount = -1;
-    const bool blnRead =
-        Run_Sql_And_Read("SELECT COUNT(E_ID) FROM USER_EXCPN_TBL WHERE " + Exception_Twin_Condition(strUserName),
-                         [&](const Query_Result& r, long) { lngCount = r.Long_Value(1, 0); });
+    const bool blnRead = Run_Sql_And_Read(
+        "SELECT COUNT(E_ID) FROM USER_EXCPN_TBL WHERE " + Name_Twin_Condition(Named_Rows::User_Exceptions, strUserName),
+        [&](const Query_Result& r, long) { lngCount = r.Long_Value(1, 0); });
     return blnRead && lngCount == 0;
 }
 
@@ -385,7 +407,7 @@ Row_Write Add_User_Exception(const QString& strUserName, long& lngExceptionID, b
     Query_Result arrResult;
     const Row_Write written = modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
         bool blnTwin = false;
-        if (!Row_Found(hDb, "SELECT 1 FROM USER_EXCPN_TBL WHERE " + Exception_Twin_Condition(strUserName), blnTwin))
+        if (!Row_Found(hDb, Name_Twin_Select(Named_Rows::User_Exceptions, strUserName), blnTwin))
             return Row_Write(Row_Write::Outcome::Failed);
         blnTwinStored = blnTwin;
         long lngRows = 0;
@@ -424,10 +446,7 @@ Row_Write Rename_User_Exception(const Db_Connection& hDb, const QString& strNewN
 
 Row_Write Rename_User_Exception(const QString& strNewName, long lngExceptionID, bool& blnTwinStored) {
     // In any letter case and any stored form, as Is_New_User_Exception looks a name up.
-    return Rename_Unless_Twin("SELECT 1 FROM USER_EXCPN_TBL WHERE " +
-                                  modDB::Sql_Matches_Stored(QStringLiteral("UPPER(E_USER_NAME)"),
-                                                            Sql_Upper(strNewName)) +
-                                  " AND E_ID<>" + Num(lngExceptionID),
+    return Rename_Unless_Twin(Name_Twin_Select(Named_Rows::User_Exceptions, strNewName, lngExceptionID),
                               blnTwinStored, [&](const Db_Connection& hDb) {
                                   return Rename_User_Exception(hDb, strNewName, lngExceptionID);
                               });

@@ -18,8 +18,21 @@ bool Listed_Row_Deletes::Run_Delete(modDB::Prepared_Statement& statement, const 
 
 namespace {
 QString Id_Delete_Sql(Id_Row_Deletes::Rows rows) {
-    return rows == Id_Row_Deletes::Users ? QStringLiteral("DELETE FROM USER_TBL WHERE USER_ID=?1")
-                                         : QStringLiteral("DELETE FROM USER_EXCPN_TBL WHERE E_ID=?1");
+    switch (rows) {
+        case Id_Row_Deletes::Users: return QStringLiteral("DELETE FROM USER_TBL WHERE USER_ID=?1");
+        case Id_Row_Deletes::User_Exceptions: return QStringLiteral("DELETE FROM USER_EXCPN_TBL WHERE E_ID=?1");
+        case Id_Row_Deletes::Schedules: break;
+    }
+    return QStringLiteral("DELETE FROM SCH_TBL WHERE SCH_ID=?1");
+}
+
+QString No_Id_Row_Message(Id_Row_Deletes::Rows rows) {
+    switch (rows) {
+        case Id_Row_Deletes::Users: return No_User_Message();
+        case Id_Row_Deletes::User_Exceptions: return No_User_Exception_Message();
+        case Id_Row_Deletes::Schedules: break;
+    }
+    return No_Schedule_Message();
 }
 
 // The owner's programs: a computer's by its id, a user's by hers (as they are read).
@@ -35,7 +48,7 @@ Id_Row_Deletes::Id_Row_Deletes(const Db_Connection& hDb, Rows rows)
 
 bool Id_Row_Deletes::Run(long lngID) {
     m_statement.Bind(1, static_cast<long long>(lngID));
-    return Run_Delete(m_statement, m_rows == Users ? No_User_Message() : No_User_Exception_Message());
+    return Run_Delete(m_statement, No_Id_Row_Message(m_rows));
 }
 
 Bypass_Exe_Deletes::Bypass_Exe_Deletes(const Db_Connection& hDb, long lngComputerID, long lngUserID)

@@ -43,11 +43,6 @@ QString No_Owner_Message(long lngComputerID) {
                : No_User_Message();
 }
 
-// One UPDATE of the owner's row on a connection of its own; none changed is reported.
-Row_Write Change_Owner_Row(long lngComputerID, const QString& strSQL) {
-    return modDB::Change_Row(strSQL, No_Owner_Message(lngComputerID));
-}
-
 // One statement on the caller's connection (a copy's transaction); false at once,
 // silently, without one.
 bool Run_On(const Db_Connection& hDb, const QString& strSQL) {
@@ -55,6 +50,21 @@ bool Run_On(const Db_Connection& hDb, const QString& strSQL) {
     Query_Result arrResult;
     long lngRows = 0;
     return modDB::Run_Query(hDb, strSQL, arrResult, lngRows);
+}
+
+// One UPDATE of the owner's row on the open connection. None changed is the owner gone
+// (Report_Owner_Gone), unless the row is there and a trigger kept it as it was.
+Row_Write Change_Owner_Row(const Db_Connection& hDb, long lngComputerID, long lngUserID, const QString& strSQL) {
+    if (!Run_On(hDb, strSQL)) return Row_Write(Row_Write::Outcome::Failed);
+    if (modDB::Changes(hDb) > 0) return Row_Write(Row_Write::Outcome::Changed);
+    const Row_Write stored = Owner_Stored(hDb, lngComputerID, lngUserID);
+    return stored ? modDB::Report_Not_Stored(No_Owner_Message(lngComputerID)) : stored;
+}
+
+// The same on a connection of its own.
+Row_Write Change_Owner_Row(long lngComputerID, long lngUserID, const QString& strSQL) {
+    modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
+    return Change_Owner_Row(hDb, lngComputerID, lngUserID, strSQL);
 }
 
 // The same with the table read inside an error block, as Run_Sql_And_Read does.
@@ -65,11 +75,6 @@ bool Read_On(const Db_Connection& hDb, const QString& strSQL, Reader&& read) {
     long lngRows = 0;
     if (!modDB::Run_Query(hDb, strSQL, arrResult, lngRows)) return false;
     return Error_Block([&] { read(arrResult, lngRows); });
-}
-
-QString Read_Bits_Sql(const char* strColumn, long lngComputerID, long lngUserID) {
-    return "SELECT " + QLatin1String(strColumn) + " FROM " + Owner_Table(lngComputerID) +
-           Owner_Where(lngComputerID, lngUserID, "=");
 }
 
 // The flags are written whole: bits beyond the 32 the console knows stay as read.
@@ -99,23 +104,25 @@ Row_Write::Outcome Read_Word(const Db_Connection& hDb, const Stored_Word& word, 
     return blnFound ? Row_Write::Outcome::Changed : Row_Write::Outcome::Not_Stored;
 }
 
-// An owner row the read finds missing is not stored: reported as a write that found no
-// row would be (one box).
-bool Read_Bits(const char* strColumn, long lngComputerID, long lngUserID, Flag_Word& lngBits) {
-    modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
-    if (!hDb) return false;
-    const Stored_Word word = Owner_Word(strColumn, lngComputerID, lngUserID);
+// The same, a row that is not there reported with the word's message: for an owner's
+// row, the owner gone, as a write for it would say (one box).
+// With pNoWholeNumber, a word that is no whole number is no failure: it says so there.
+Row_Write Read_Word_Reported(const Db_Connection& hDb, const Stored_Word& word, Flag_Word& lngWord,
+                             bool* pNoWholeNumber = nullptr) {
     Flag_Word lngRead = 0;
-    const Row_Write::Outcome read = Read_Word(hDb, word, lngRead);
-    modDB::Close_Database(hDb);
-    if (read == Row_Write::Outcome::Not_Stored) modDB::Report_Not_Stored(word.strNotStoredMessage);
-    if (read != Row_Write::Outcome::Changed) return false;
-    lngBits = lngRead;
-    return true;
+    const Row_Write::Outcome read = hDb ? Read_Word(hDb, word, lngRead, pNoWholeNumber) : Row_Write::Outcome::Failed;
+    if (read == Row_Write::Outcome::Not_Stored) return modDB::Report_Not_Stored(word.strNotStoredMessage, word.notStored);
+    if (read == Row_Write::Outcome::Changed) lngWord = lngRead;
+    return Row_Write(read);
+}
+
+Row_Write Read_Bits(const char* strColumn, long lngComputerID, long lngUserID, Flag_Word& lngBits) {
+    modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
+    return Read_Word_Reported(hDb, Owner_Word(strColumn, lngComputerID, lngUserID), lngBits);
 }
 
 Row_Write Write_Bits(const char* strColumn, long lngComputerID, long lngUserID, Flag_Word lngBits) {
-    return Change_Owner_Row(lngComputerID, Write_Bits_Sql(strColumn, lngComputerID, lngUserID, lngBits));
+    return Change_Owner_Row(lngComputerID, lngUserID, Write_Bits_Sql(strColumn, lngComputerID, lngUserID, lngBits));
 }
 
 QString Set_User_Messages_Sql(long lngUserID, long lngUrlMsgType, const QString& strBlockedUrlMsg,
@@ -155,8 +162,9 @@ Row_Write Set_Bit(const char* strColumn, bool blnSet, Flag_Word lngBit, long lng
 // ---- Words read and written back ----
 
 Stored_Word Owner_Word(const char* strColumn, long lngComputerID, long lngUserID) {
+    // The owner's own row not there is the owner gone.
     return {Owner_Table(lngComputerID), QLatin1String(strColumn), Owner_Where(lngComputerID, lngUserID, "="),
-            No_Owner_Message(lngComputerID)};
+            Owner_Gone_Message(lngComputerID), Row_Write::Outcome::Owner_Gone};
 }
 
 namespace {
@@ -164,10 +172,8 @@ namespace {
 Row_Write Change_Word_On(const Db_Connection& hDb, const Stored_Word& word, const Word_Change& change,
                          Flag_Word& lngWord, std::optional<Flag_Word> lngWhole = std::nullopt) {
     bool blnNoWholeNumber = false;
-    const Row_Write::Outcome read = Read_Word(hDb, word, lngWord, lngWhole ? &blnNoWholeNumber : nullptr);
-    if (read != Row_Write::Outcome::Changed)
-        return read == Row_Write::Outcome::Not_Stored ? modDB::Report_Not_Stored(word.strNotStoredMessage)
-                                                      : Row_Write(read);
+    const Row_Write read = Read_Word_Reported(hDb, word, lngWord, lngWhole ? &blnNoWholeNumber : nullptr);
+    if (!read) return read;
     // A word that is no whole number has no parts to keep: the whole word replaces it.
     if (blnNoWholeNumber) lngWord = *lngWhole;
     else change(lngWord);
@@ -195,7 +201,7 @@ Row_Write Set_Internet_Mode(long lngComputerID, long lngUserID, int intMode) {
                               lngWord);
     };
     const auto Row = [&](const Db_Connection& hDb, const QString& strSQL) {
-        return modDB::Change_Row(hDb, strSQL, No_User_Message());
+        return Change_Owner_Row(hDb, lngComputerID, lngUserID, strSQL);
     };
     return modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
         using namespace Internet_On_Off;
@@ -230,13 +236,17 @@ QString Owner_Exists_Sql(long lngComputerID, long lngUserID) {
     return "EXISTS (" + Owner_Row_Sql(lngComputerID, lngUserID) + ")";
 }
 
+Row_Write Report_Owner_Gone(long lngComputerID) {
+    return modDB::Report_Not_Stored(Owner_Gone_Message(lngComputerID), Row_Write::Outcome::Owner_Gone);
+}
+
 Row_Write Owner_Stored(const Db_Connection& hDb, long lngComputerID, long lngUserID) {
     bool blnFound = false;
     if (!Read_On(hDb, Owner_Row_Sql(lngComputerID, lngUserID) + " LIMIT 1",
                  [&](const Query_Result&, long lngRows) { blnFound = lngRows > 0; }))
         return Row_Write(Row_Write::Outcome::Failed);
     if (blnFound) return Row_Write(Row_Write::Outcome::Changed);
-    return modDB::Report_Not_Stored(Owner_Gone_Message(lngComputerID));
+    return Report_Owner_Gone(lngComputerID);
 }
 
 Row_Write Owner_Stored(long lngComputerID, long lngUserID) {
@@ -265,6 +275,23 @@ Row_Write Rename_Unless_Twin(const QString& strTwinSelect, bool& blnTwinStored,
     });
 }
 
+// ---- Names of users and user exceptions ----
+
+QString Name_Twin_Condition(Named_Rows rows, const QString& strName) {
+    const QString strColumn = rows == Named_Rows::Users ? QStringLiteral("USER_NAME") : QStringLiteral("E_USER_NAME");
+    return modDB::Sql_Matches_Stored("UPPER(" + strColumn + ")", Sql_Upper(strName));
+}
+
+QString Name_Twin_Select(Named_Rows rows, const QString& strName, std::optional<long> lngOtherThanID) {
+    const bool blnUsers = rows == Named_Rows::Users;
+    QString strSelect = QStringLiteral("SELECT 1 FROM ") +
+                        (blnUsers ? QStringLiteral("USER_TBL") : QStringLiteral("USER_EXCPN_TBL")) + " WHERE " +
+                        Name_Twin_Condition(rows, strName);
+    if (lngOtherThanID)
+        strSelect += (blnUsers ? QStringLiteral(" AND USER_ID<>") : QStringLiteral(" AND E_ID<>")) + Num(*lngOtherThanID);
+    return strSelect;
+}
+
 // ---- Users ----
 
 bool Get_All_Users(long& lngRows, Query_Result& arrResult) {
@@ -277,13 +304,23 @@ bool Get_All_Users(long& lngRows, Query_Result& arrResult) {
     return true;
 }
 
+bool A_User_Removed(const Db_Connection& hDb, const std::vector<long>& userIDs) {
+    if (!hDb) return false;
+    modDB::Prepared_Statement stored(hDb, QStringLiteral("SELECT 1 FROM USER_TBL WHERE USER_ID=?1"), false);
+    for (const long lngUserID : userIDs) {
+        stored.Bind(1, static_cast<long long>(lngUserID));
+        if (!stored.Execute()) return false;
+        if (!stored.Found_Row()) return true;
+    }
+    return false;
+}
+
 bool Get_User_Id(long& lngUserID, const QString& strUserName) {
     // The row stored under exactly this name (in any stored form) before one that
     // differs only in letter case, and of those the first; no row is no user, no box.
     bool blnFound = false;
     const bool blnRead = Run_Sql_And_Read(
-        "SELECT USER_ID FROM USER_TBL WHERE " +
-            modDB::Sql_Matches_Stored(QStringLiteral("UPPER(USER_NAME)"), Sql_Upper(strUserName)) + " ORDER BY NOT (" +
+        "SELECT USER_ID FROM USER_TBL WHERE " + Name_Twin_Condition(Named_Rows::Users, strUserName) + " ORDER BY NOT (" +
             modDB::Sql_Matches_Stored(QStringLiteral("USER_NAME"), strUserName) + "), USER_ID LIMIT 1",
         [&](const Query_Result& r, long lngRows) {
             if (lngRows < 1) return;
@@ -340,11 +377,8 @@ Row_Write Rename_User(const Db_Connection& hDb, const QString& strNewName, long 
 Row_Write Rename_User(const QString& strNewName, long lngUserID, bool& blnTwinStored) {
     // Another user stored under the new name in any letter case and any stored form (as
     // another program may have written it since the list was read) keeps the name.
-    return Rename_Unless_Twin(
-        "SELECT 1 FROM USER_TBL WHERE " +
-            modDB::Sql_Matches_Stored(QStringLiteral("UPPER(USER_NAME)"), Sql_Upper(strNewName)) +
-            " AND USER_ID<>" + Num(lngUserID),
-        blnTwinStored, [&](const Db_Connection& hDb) { return Rename_User(hDb, strNewName, lngUserID); });
+    return Rename_Unless_Twin(Name_Twin_Select(Named_Rows::Users, strNewName, lngUserID), blnTwinStored,
+                              [&](const Db_Connection& hDb) { return Rename_User(hDb, strNewName, lngUserID); });
 }
 
 Row_Write Delete_User(long lngUserID) {
@@ -365,7 +399,7 @@ bool Get_Device_Lock(long lngComputerID, long lngUserID, long& lngDeviceLock) {
 }
 
 Row_Write Set_Device_Lock(long lngComputerID, long lngUserID, long lngDeviceLock) {
-    return Change_Owner_Row(lngComputerID, "UPDATE " + Owner_Table(lngComputerID) + " SET DEVICE_LOCK=" +
+    return Change_Owner_Row(lngComputerID, lngUserID, "UPDATE " + Owner_Table(lngComputerID) + " SET DEVICE_LOCK=" +
                                                Num(lngDeviceLock) + Owner_Where(lngComputerID, lngUserID, " = "));
 }
 
@@ -392,7 +426,7 @@ bool Get_Application_Message(long lngComputerID, long lngUserID, long& lngMsgTyp
 }
 
 Row_Write Set_Application_Message(long lngComputerID, long lngUserID, long lngMsgType, const QString& strMessage) {
-    return Change_Owner_Row(lngComputerID, "UPDATE " + Owner_Table(lngComputerID) + " SET APP_MSG_TYPE=" +
+    return Change_Owner_Row(lngComputerID, lngUserID, "UPDATE " + Owner_Table(lngComputerID) + " SET APP_MSG_TYPE=" +
                                                Num(lngMsgType) + "," + modDB::Sql_Set_Text("APP_BLOCKER_MSG", strMessage) +
                                                Owner_Where(lngComputerID, lngUserID, " = "));
 }
@@ -412,7 +446,7 @@ bool Get_Website_Message(long lngComputerID, long lngUserID, long& lngMsgType, Q
 
 Row_Write Set_Website_Message(long lngComputerID, long lngUserID, long lngMsgType, const QString& strBlockedMsg,
                               const QString& strRedirectUrl) {
-    return Change_Owner_Row(lngComputerID, "UPDATE " + Owner_Table(lngComputerID) + " SET URL_MSG_TYPE=" +
+    return Change_Owner_Row(lngComputerID, lngUserID, "UPDATE " + Owner_Table(lngComputerID) + " SET URL_MSG_TYPE=" +
                                                Num(lngMsgType) + "," +
                                                modDB::Sql_Set_Text("BLOCKED_URL_MSG", strBlockedMsg) + "," +
                                                modDB::Sql_Set_Text("REDIRECT_URL", strRedirectUrl) +
@@ -497,7 +531,7 @@ bool Set_User_Messages(const Db_Connection& hDb, long lngUserID, long lngUrlMsgT
 
 // ---- Feature and status flags ----
 
-bool Read_Feature_Bits(long lngComputerID, long lngUserID, Flag_Word& lngBits) {
+Row_Write Read_Feature_Bits(long lngComputerID, long lngUserID, Flag_Word& lngBits) {
     return Read_Bits("FEATURE_BITS", lngComputerID, lngUserID, lngBits);
 }
 
@@ -506,8 +540,8 @@ Row_Write Write_Feature_Bits(long lngComputerID, long lngUserID, Flag_Word lngBi
 }
 
 bool Read_Feature_Bits(const Db_Connection& hDb, long lngComputerID, long lngUserID, Flag_Word& lngBits) {
-    return Read_On(hDb, Read_Bits_Sql("FEATURE_BITS", lngComputerID, lngUserID),
-                   [&](const Query_Result& r, long) { lngBits = Stored_Flags(r); });
+    // An owner row that is not there is the owner gone, said as every write for it says it.
+    return static_cast<bool>(Read_Word_Reported(hDb, Owner_Word("FEATURE_BITS", lngComputerID, lngUserID), lngBits));
 }
 
 bool Write_Feature_Bits(const Db_Connection& hDb, long lngComputerID, long lngUserID, Flag_Word lngBits) {
@@ -524,7 +558,7 @@ bool Is_Feature_Bit_Set(long lngComputerID, long lngUserID, Flag_Word lngBit) {
     return modCommonFuns::Is_Flag_Set(lngBits, lngBit);
 }
 
-bool Read_Status_Bits(long lngComputerID, long lngUserID, Flag_Word& lngBits) {
+Row_Write Read_Status_Bits(long lngComputerID, long lngUserID, Flag_Word& lngBits) {
     return Read_Bits("STATUS_BITS", lngComputerID, lngUserID, lngBits);
 }
 

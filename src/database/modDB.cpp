@@ -371,9 +371,9 @@ Row_Write Change_Row(const Db_Connection& hDb, const QString& strSQL, const QStr
     return Report_Not_Stored(strNotStoredMessage);
 }
 
-Row_Write Report_Not_Stored(const QString& strNotStoredMessage) {
+Row_Write Report_Not_Stored(const QString& strNotStoredMessage, Row_Write::Outcome outcome) {
     Error_Block([&] { modProgram::Log().Show_Error(strNotStoredMessage, true); });
-    return Row_Write(Row_Write::Outcome::Not_Stored);
+    return Row_Write(outcome);
 }
 
 Row_Write Change_Row(const QString& strSQL, const QString& strNotStoredMessage) {

@@ -161,12 +161,16 @@ long long Changes(const Db_Connection& hDb);
 // changed a row, so that a caller that needs to know no more tests it as a bool.
 class Row_Write {
 public:
-    enum class Outcome { Changed, Not_Stored, Failed };
+    enum class Outcome { Changed, Not_Stored, Owner_Gone, Failed };
     explicit Row_Write(Outcome outcome = Outcome::Failed) : m_outcome(outcome) {}
     explicit operator bool() const { return m_outcome == Outcome::Changed; }
     // It ran and changed no row: the row is not stored as the screen shows it (another
     // program deleted or changed it). Reported; the caller shows what is stored.
-    bool Not_Stored() const { return m_outcome == Outcome::Not_Stored; }
+    bool Not_Stored() const { return m_outcome == Outcome::Not_Stored || m_outcome == Outcome::Owner_Gone; }
+    // The owner the write was for (the user the console shows) is not stored: another
+    // program removed it. Nothing was written for it; reported in the one box every
+    // write for a removed owner shows (modDBFunctions::Report_Owner_Gone).
+    bool Owner_Gone() const { return m_outcome == Outcome::Owner_Gone; }
 
 private:
     Outcome m_outcome;
@@ -181,9 +185,11 @@ private:
 Row_Write Change_Row(const Db_Connection& hDb, const QString& strSQL, const QString& strNotStoredMessage);
 // The same on a connection of its own: opens, runs strSQL, closes.
 Row_Write Change_Row(const QString& strSQL, const QString& strNotStoredMessage);
-// Reports strNotStoredMessage as Change_Row does and answers Not_Stored: for a write
-// that found its row missing before it ran (a read-modify-write).
-Row_Write Report_Not_Stored(const QString& strNotStoredMessage);
+// Reports strNotStoredMessage as Change_Row does and answers outcome (Not_Stored, or
+// Owner_Gone for a write whose owner is gone): for a write that found its row missing
+// before it ran (a read-modify-write).
+Row_Write Report_Not_Stored(const QString& strNotStoredMessage,
+                            Row_Write::Outcome outcome = Row_Write::Outcome::Not_Stored);
 
 // Every text read from the database is read as a text of unknown origin
 // (services/StoredText.h): UTF-8 when its bytes are valid UTF-8, a cut UTF-8 text with

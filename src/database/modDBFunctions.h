@@ -7,11 +7,13 @@
 #include "services/StoredText.h"
 #include "services/modCommonFuns.h"
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace modDBFunctions {
 
@@ -32,12 +34,13 @@ QString Sql_Upper(const QString& strValue);
 // ---- Words read and written back ----
 // A whole number of one row that a dialog changes in part (a flag word, a packed
 // value): its table, its column, the condition that finds the row (" WHERE ..."), and
-// what a write that finds no row reports.
+// what a write that finds no row reports and answers (an owner's row: the owner is gone).
 struct Stored_Word {
     QString strTable;
     QString strColumn;
     QString strWhere;
     QString strNotStoredMessage;
+    Row_Write::Outcome notStored = Row_Write::Outcome::Not_Stored;
 };
 // Changes the word read in place: only the parts the administrator changed.
 using Word_Change = std::function<void(Flag_Word& lngWord)>;
@@ -51,9 +54,9 @@ Stored_Word Settings_Word(const char* strColumn);
 // A word that is no whole number fails the read (its one box) and stays as stored,
 // unless lngWhole is given: the word to write when the change keeps nothing of the
 // stored one, written then over a stored word that is no whole number. A row that is
-// not there is reported with the word's message (Not_Stored); a failed statement or
-// commit is reported once with the database's text and stores nothing. *pWritten, when
-// given, takes the word as written.
+// not there is reported with the word's message (Not_Stored, or Owner_Gone for the
+// owner's row); a failed statement or commit is reported once with the database's text
+// and stores nothing. *pWritten, when given, takes the word as written.
 Row_Write Change_Word(const Stored_Word& word, const Word_Change& change, Flag_Word* pWritten = nullptr,
                       std::optional<Flag_Word> lngWhole = std::nullopt);
 
@@ -79,17 +82,21 @@ Row_Write Change_Remote_Settings(std::optional<long> lngRemoteMode, const std::o
 
 // ---- The policy owner's row (USER_TBL, or COMPUTER_TBL for a computer owner) ----
 // Another program may remove a user, or remove it and add it again under a new id,
-// while the console still shows it chosen. Every insert for an owner checks, in the
-// same statement or write transaction, that the owner's row is still stored; one that
-// is not stores nothing and is reported once with Owner_Gone_Message.
+// while the console still shows it chosen. Every write for an owner (an insert under
+// its ids, a change of its row, a change of a row of its by id) checks, in the same
+// statement or write transaction, that the owner's row is still stored; one that is
+// not stores nothing and answers Report_Owner_Gone.
 // "The user is no longer stored: another program removed it." (a computer owner is
 // named as such).
 QString Owner_Gone_Message(long lngComputerID);
+// The one report of a write for an owner that is gone: Owner_Gone_Message in one box
+// and an "E: " log line; answers Owner_Gone.
+Row_Write Report_Owner_Gone(long lngComputerID);
 // The condition "the owner's row is stored", for an INSERT ... SELECT ... WHERE.
 QString Owner_Exists_Sql(long lngComputerID, long lngUserID);
 // Whether the owner's row is stored, read on the caller's connection (inside its write
-// transaction, so that the answer holds until the commit): true when it is; Not_Stored
-// when it is not (reported with Owner_Gone_Message); Failed when the read failed (reported).
+// transaction, so that the answer holds until the commit): true when it is; Owner_Gone
+// when it is not (Report_Owner_Gone); Failed when the read failed (reported).
 Row_Write Owner_Stored(const Db_Connection& hDb, long lngComputerID, long lngUserID);
 // The same on a connection of its own: a dialog about to open for the owner.
 Row_Write Owner_Stored(long lngComputerID, long lngUserID);
@@ -105,8 +112,24 @@ bool Row_Found(const Db_Connection& hDb, const QString& strSelect, bool& blnFoun
 Row_Write Rename_Unless_Twin(const QString& strTwinSelect, bool& blnTwinStored,
                              const std::function<Row_Write(const Db_Connection&)>& rename);
 
+// ---- Names of users and user exceptions ----
+// The two tables of names. A name is one person's in any letter case (ASCII, as the
+// database's UPPER() folds it) and in any stored form of its text: two rows whose names
+// read so are twins.
+enum class Named_Rows { Users, User_Exceptions };
+// The condition "the row's name is a twin of strName".
+QString Name_Twin_Condition(Named_Rows rows, const QString& strName);
+// "SELECT 1 FROM" the table " WHERE" that condition, of the rows but the one whose id is
+// lngOtherThanID when one is given: the look-up of an Add, or of a rename (which lets a
+// name keep its own row).
+QString Name_Twin_Select(Named_Rows rows, const QString& strName, std::optional<long> lngOtherThanID = std::nullopt);
+
 // ---- Users (USER_TBL) ----
 bool Get_All_Users(long& lngRows, Query_Result& arrResult);
+// Whether one of these users is not stored (another program removed it), read on the
+// caller's connection without a report, for a caller whose write failed and said why
+// once already; false when the read itself fails.
+bool A_User_Removed(const Db_Connection& hDb, const std::vector<long>& userIDs);
 bool Get_User_Id(long& lngUserID, const QString& strUserName);
 bool Get_User_Name(long lngUserID, QString& strUserName);
 bool Add_User(const QString& strUserName, long& lngUserID);
@@ -161,15 +184,16 @@ Row_Write Set_User_Messages(long lngUserID, long lngUrlMsgType, const QString& s
                             const QString& strRedirectUrl, long lngAppMsgType, const QString& strAppBlockerMsg);
 
 // ---- Feature and status flags ----
-bool Read_Feature_Bits(long lngComputerID, long lngUserID, Flag_Word& lngBits);
+// The reads answer Owner_Gone (Report_Owner_Gone) when the owner's row is gone.
+Row_Write Read_Feature_Bits(long lngComputerID, long lngUserID, Flag_Word& lngBits);
 Row_Write Write_Feature_Bits(long lngComputerID, long lngUserID, Flag_Word lngBits);
 // blnSet true sets lngBit, anything else clears it, in the flags as stored at the write
 // (Change_Word): the owner's other flags stay, whoever set them. The write is skipped
 // when the read fails. True when the flags were read and written back; an owner row
-// the read finds missing is reported as not stored.
+// the read finds missing is the owner gone (Report_Owner_Gone).
 Row_Write Set_Feature_Bit(bool blnSet, Flag_Word lngBit, long lngComputerID, long lngUserID);
 bool Is_Feature_Bit_Set(long lngComputerID, long lngUserID, Flag_Word lngBit);
-bool Read_Status_Bits(long lngComputerID, long lngUserID, Flag_Word& lngBits);
+Row_Write Read_Status_Bits(long lngComputerID, long lngUserID, Flag_Word& lngBits);
 Row_Write Write_Status_Bits(long lngComputerID, long lngUserID, Flag_Word lngBits);
 Row_Write Set_Status_Bit(bool blnSet, Flag_Word lngBit, long lngComputerID, long lngUserID);
 
@@ -245,7 +269,7 @@ QString Insert_Unless_Stored_Sql(const QString& strTable, const QString& strColu
 // or update that changed no row is reported with No_Row_Message and answers false, so
 // the entry stays listed as stored.
 QString No_Row_Message(const QString& strValue);
-// The insert stores nothing for an owner whose row is gone: Not_Stored, reported once
+// The insert stores nothing for an owner whose row is gone: Owner_Gone, reported once
 // with Owner_Gone_Message (looked up only when the insert stored no row).
 Row_Write Insert_Item_For_Owner(const Db_Connection& hDb, Query_Result& arrResult, const QString& strColumn,
                                 const QString& strTable, const QString& strValue, long lngComputerID, long lngUserID);
@@ -320,7 +344,7 @@ private:
 // ---- Always-allowed programs ----
 // Returns the row count (0 on failure); names in column 0.
 long Get_Bypass_Exes(long lngComputerID, long lngUserID, Query_Result& arrResult);
-// Stores nothing for an owner whose row is gone (Not_Stored, reported), in the same statement.
+// Stores nothing for an owner whose row is gone (Owner_Gone, reported), in the same statement.
 Row_Write Add_Bypass_Exe(const Db_Connection& hDb, Query_Result& arrResult, long lngComputerID, long lngUserID,
                          const QString& strExeName);
 // Deletes every row of the owner whose name equals strExeName ignoring letter case, in
@@ -328,22 +352,43 @@ Row_Write Add_Bypass_Exe(const Db_Connection& hDb, Query_Result& arrResult, long
 bool Delete_Bypass_Exe(const Db_Connection& hDb, Query_Result& arrResult, long lngComputerID, long lngUserID,
                        const QString& strExeName);
 
+// ---- Lists of program names: the blocked programs and the always-allowed programs ----
+// A list of program names of an owner, and whose rows it lists: the rows of both the
+// owner's ids, or those of the owner rule (a computer's by its id, a user's by hers), as
+// Get_Bypass_Exes reads them.
+struct Program_List {
+    const char* strTable;
+    const char* strColumn;
+    bool blnOwnerRule;
+};
+inline constexpr Program_List BLOCKED_PROGRAMS{"EXE_TBL", "EXE_NAME", false};
+inline constexpr Program_List ALWAYS_ALLOWED_PROGRAMS{"BYPASS_EXE_TBL", "BYPASS_EXE", true};
+// Which of names the owner's list holds already, in any stored form and any letter case
+// as the list compares them (platform::Folded_Text): their folded texts go into stored.
+// Read on the caller's connection, inside its write transaction, so that what it finds
+// stays so until the commit: a name found is not stored again, whatever rule the table
+// has. False when the read failed (reported).
+bool Program_Names_Stored(const Db_Connection& hDb, const Program_List& programs, long lngComputerID,
+                          long lngUserID, const QStringList& names, QSet<QString>& stored);
+
 // ---- Schedules ----
 bool Get_Schedules(long lngSchFor, long lngComputerID, long lngUserID, Query_Result& arrResult, long& lngRows);
-// The insert (only while the owner's row is stored; Not_Stored, reported, when it is not)
+// The insert (only while the owner's row is stored; Owner_Gone, reported, when it is not)
 // and the read-back of the schedule's id, in one write transaction.
 Row_Write Add_Schedule(long lngSchFor, long lngSubType, long lngDWM, long lngWeekdays, long lngMonths,
                        const QString& strFromTime, const QString& strToTime, long lngComputerID, long lngUserID,
                        Query_Result& arrResult);
 // "The schedule is not stored as listed, so nothing was changed."
 QString No_Schedule_Message();
+// The update of the owner's schedule lngSchID, only while the owner's row is stored
+// (Owner_Gone, reported, when it is not), in one write transaction.
 Row_Write Update_Schedule(long lngSchID, long lngSubType, long lngDWM, long lngWeekdays, long lngMonths,
-                          const QString& strFromTime, const QString& strToTime);
+                          const QString& strFromTime, const QString& strToTime, long lngComputerID, long lngUserID);
 Row_Write Delete_Schedule(long lngSchID);
 
 // ---- Ports ----
 bool Get_Ports(long blnBlocking, long lngComputerID, long lngUserID, Query_Result& arrResult, long& lngRows);
-// Stores nothing for an owner whose row is gone (Not_Stored, reported), in the same statement.
+// Stores nothing for an owner whose row is gone (Owner_Gone, reported), in the same statement.
 Row_Write Add_Port(long lngPortNo, long lngFilterType, const QString& strProtocolType, long lngComputerID,
                    long lngUserID);
 
@@ -387,11 +432,12 @@ private:
     QString m_strNoRow;
 };
 
-// The deletes of users (USER_TBL) or user exceptions (USER_EXCPN_TBL) by their ids.
-// Only the row itself goes; rows of other tables that carry a user's id stay.
+// The deletes of users (USER_TBL), user exceptions (USER_EXCPN_TBL) or schedules
+// (SCH_TBL) by their ids. Only the row itself goes; rows of other tables that carry a
+// user's id stay.
 class Id_Row_Deletes : public Listed_Row_Deletes {
 public:
-    enum Rows { Users, User_Exceptions };
+    enum Rows { Users, User_Exceptions, Schedules };
     Id_Row_Deletes(const Db_Connection& hDb, Rows rows);
     bool Run(long lngID);
 

@@ -3,16 +3,28 @@
 #include "database/modDBFunctions.h"
 #include "services/ErrorHandler.h"
 
+#include <QDialog>
+
 namespace dialogs {
+
+bool Closed_If_Owner_Gone(const modDB::Row_Write& written, Console_Link& console, QDialog& dialog) {
+    if (!written.Owner_Gone()) return false;
+    console.Show_Stored_Users();
+    Close_Without_Owner(dialog);
+    return true;
+}
+
+void Close_Without_Owner(QDialog& dialog) {
+    // done() and not reject(): a dialog's question about unsaved changes has no owner to save them for.
+    dialog.QDialog::done(QDialog::Rejected);
+}
 
 frmFeatureDialog::frmFeatureDialog(Console_Link& console, QWidget* parent) : Dv_Dialog(parent), m_console(console) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-void frmFeatureDialog::Owner_Gone() {
-    m_console.Show_Stored_Users();
-    // done() and not reject(): a dialog's question about unsaved changes has no owner to save them for.
-    QDialog::done(QDialog::Rejected);
+bool frmFeatureDialog::Closed_If_Owner_Gone(const modDB::Row_Write& written) {
+    return dialogs::Closed_If_Owner_Gone(written, m_console, *this);
 }
 
 bool frmFeatureDialog::Owner_Stored_At_Open() {
@@ -22,7 +34,7 @@ bool frmFeatureDialog::Owner_Stored_At_Open() {
         stored = modDBFunctions::Owner_Stored(owner.lngComputerID, owner.lngUserID);
     });
     if (stored) return true;
-    if (stored.Not_Stored()) m_console.Show_Stored_Users();
+    if (stored.Owner_Gone()) m_console.Show_Stored_Users();
     // Closed once it shows, whether shown modally or not.
     QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
     return false;

@@ -6,10 +6,23 @@
 //
 // Layer: dialogs; every dialog family (lists, schedules, settings, console) uses it.
 
+#include "database/modDB.h"
 #include "platform/Dv_Dialog.h"
 #include "services/ConsoleLink.h"
 
+class QDialog;
+
 namespace dialogs {
+
+// The one rule of a write for an owner another program removed: the write stored
+// nothing and said so in one box ("The user is no longer stored: another program
+// removed it.", modDBFunctions::Report_Owner_Gone). When written says so, the console
+// lists the users as stored and dialog, whose owner is no more, closes without writing
+// or reading anything else; answers whether it was so. Every write for the owner, an
+// insert or an update, and every dialog that writes for it goes through here.
+bool Closed_If_Owner_Gone(const modDB::Row_Write& written, Console_Link& console, QDialog& dialog);
+// Closes a dialog whose owner is gone, once the console lists the users as stored.
+void Close_Without_Owner(QDialog& dialog);
 
 class frmFeatureDialog : public platform::Dv_Dialog {
     Q_OBJECT
@@ -20,10 +33,8 @@ public:
     QString Owner_Name() const { return m_console.Owner_Name(); }
     Console_Link& Console() const { return m_console; }
 
-    // A write found the owner's row gone (and said so in one box): the console lists the
-    // users as stored, and the dialog, whose owner is no more, closes without writing or
-    // reading anything else.
-    void Owner_Gone();
+    // Closed_If_Owner_Gone for this dialog.
+    bool Closed_If_Owner_Gone(const modDB::Row_Write& written);
 
 protected:
     // Disables the editing controls while the console is in remote mode.

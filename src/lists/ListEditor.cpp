@@ -64,14 +64,25 @@ Copied_Settings Open_Copy_Settings(Console_Link& console, const QString& strFeat
     return console.Open_Copy_Settings(strFeature);
 }
 
-void Copy_Settings(Console_Link& console, const QString& strFeature, const QStringList& shownFeatures,
+void Copy_Settings(dialogs::frmFeatureDialog& dialog, const QString& strFeature, const QStringList& shownFeatures,
                    const std::function<void()>& showCopied) {
+    Console_Link& console = dialog.Console();
     Copied_Settings copied;
-    if (!Error_Block([&] { copied = Open_Copy_Settings(console, strFeature); })) return;
-    // The owner is read after the copy: it is the one the dialog shows.
-    bool blnWrote = false;
-    Error_Block([&] { blnWrote = copied.Wrote_Any(shownFeatures, console.Owner().lngUserID); });
-    if (blnWrote && showCopied) showCopied();
+    long lngOwner = -1;
+    if (!Error_Block([&] {
+            lngOwner = console.Owner().lngUserID;
+            copied = Open_Copy_Settings(console, strFeature);
+        }))
+        return;
+    // A copy that found a user removed had the console list the users as stored; when the
+    // dialog's own user was one of them, the console shows another now.
+    long lngOwnerNow = -1;
+    Silent_Error_Block([&] { lngOwnerNow = console.Owner().lngUserID; });
+    if (lngOwnerNow != lngOwner) {
+        dialogs::Close_Without_Owner(dialog);
+        return;
+    }
+    if (copied.Wrote_Any(shownFeatures, lngOwnerNow) && showCopied) showCopied();
 }
 
 QString Shape_Entry(const QString& strText, Entry_Form form) {
@@ -108,8 +119,8 @@ void Column_Allowance::Update() {
 // ---------------------------------------------------------------- enable box
 
 Feature_Enable_Box::Feature_Enable_Box(QCheckBox& box, Flag_Word lngBit, QString strFeatureName,
-                                       std::function<Policy_Owner()> owner)
-    : m_box(box), m_lngBit(lngBit), m_strFeatureName(std::move(strFeatureName)), m_owner(std::move(owner)) {}
+                                       Console_Link& console, QDialog& dialog)
+    : m_box(box), m_lngBit(lngBit), m_strFeatureName(std::move(strFeatureName)), m_console(console), m_dialog(dialog) {}
 
 void Feature_Enable_Box::Set_Without_Saving(bool blnChecked) {
     platform::Set_Tag(&m_box, QStringLiteral("DontSaveToDB"));
@@ -117,27 +128,33 @@ void Feature_Enable_Box::Set_Without_Saving(bool blnChecked) {
     platform::Set_Tag(&m_box, QString());
 }
 
-void Feature_Enable_Box::Load() {
-    const Policy_Owner owner = m_owner();
-    if (modDBFunctions::Is_Feature_Bit_Set(owner.lngComputerID, owner.lngUserID, m_lngBit)) Set_Without_Saving(true);
+bool Feature_Enable_Box::Stored_Bit() {
+    const Policy_Owner owner = m_console.Owner();
+    Flag_Word lngBits = 0;
+    const modDB::Row_Write read = modDBFunctions::Read_Feature_Bits(owner.lngComputerID, owner.lngUserID, lngBits);
+    dialogs::Closed_If_Owner_Gone(read, m_console, m_dialog);
+    return read && modCommonFuns::Is_Flag_Set(lngBits, m_lngBit);
 }
 
-void Feature_Enable_Box::Show_Stored() {
-    const Policy_Owner owner = m_owner();
-    Set_Without_Saving(modDBFunctions::Is_Feature_Bit_Set(owner.lngComputerID, owner.lngUserID, m_lngBit));
+void Feature_Enable_Box::Load() {
+    if (Stored_Bit()) Set_Without_Saving(true);
 }
+
+void Feature_Enable_Box::Show_Stored() { Set_Without_Saving(Stored_Bit()); }
 
 void Feature_Enable_Box::Click() {
     if (platform::Get_Tag(&m_box) == QLatin1String("DontSaveToDB")) return;
     Error_Block([&] {
         const bool blnTicked = m_box.isChecked();
-        const Policy_Owner owner = m_owner();
+        const Policy_Owner owner = m_console.Owner();
         // A flag word that cannot be read (no whole number) is kept as stored and cannot
         // be switched: its read has said why in one box, and the tick goes back without
-        // a question whose Yes could store nothing.
+        // a question whose Yes could store nothing. So does an owner that is gone.
         Flag_Word lngBits = 0;
-        if (!modDBFunctions::Read_Feature_Bits(owner.lngComputerID, owner.lngUserID, lngBits)) {
+        const modDB::Row_Write read = modDBFunctions::Read_Feature_Bits(owner.lngComputerID, owner.lngUserID, lngBits);
+        if (!read) {
             Set_Without_Saving(!blnTicked);
+            dialogs::Closed_If_Owner_Gone(read, m_console, m_dialog);
             return;
         }
         const QString strQuestion = QStringLiteral("Are you sure you want to %1 the %2?")
@@ -147,8 +164,11 @@ void Feature_Enable_Box::Click() {
             return;
         }
         // A write the database refused (reported there) puts the tick back.
-        if (!modDBFunctions::Set_Feature_Bit(blnTicked, m_lngBit, owner.lngComputerID, owner.lngUserID))
-            Set_Without_Saving(!blnTicked);
+        const modDB::Row_Write written =
+            modDBFunctions::Set_Feature_Bit(blnTicked, m_lngBit, owner.lngComputerID, owner.lngUserID);
+        if (written) return;
+        Set_Without_Saving(!blnTicked);
+        dialogs::Closed_If_Owner_Gone(written, m_console, m_dialog);
     });
 }
 
@@ -229,9 +249,9 @@ void clsListEditor::Add() {
             inserted = modDBFunctions::Insert_Item_For_Owner(hDb, arrResult, m_config.strColumn, m_config.strTable,
                                                              strEntry, owner.lngComputerID, owner.lngUserID);
         }
-        if (inserted.Not_Stored()) {  // the owner is gone: nothing was stored
+        if (inserted.Owner_Gone()) {  // nothing was stored
             trans.Commit();
-            m_dialog.Owner_Gone();
+            m_dialog.Closed_If_Owner_Gone(inserted);
             return;
         }
         // Listed only once the database holds it: a refused commit was reported by the guard.
@@ -367,7 +387,7 @@ void clsListEditor::Remove() {
 }
 
 void clsListEditor::Export() {
-    auto body = [&] {
+    Error_Block([&] {
         if (m_list.Count() == 0) {
             Ask(QStringLiteral("There is no item to export!."), 48);
             return;
@@ -382,17 +402,13 @@ void clsListEditor::Export() {
         QStringList entries;
         entries.reserve(m_list.Count());
         for (long i = 1; i <= m_list.Count(); ++i) entries << m_list.Text(i);
-        QString strError;
-        if (!Write_List_Text_File(m_cmdlg.FileName, entries, strError))
-            throw Run_Time_Error(75, QStringLiteral("Cannot write %1: %2").arg(m_cmdlg.FileName, strError));
-    };
-    if (m_config.blnReportExportErrors) Error_Block(body);
-    else Silent_Error_Block(body);
+        Export_List_Text_File(m_cmdlg.FileName, entries);
+    });
 }
 
 void clsListEditor::Import() {
     bool blnLocked = false;
-    bool blnOwnerGone = false;
+    modDB::Row_Write ownerStored(modDB::Row_Write::Outcome::Changed);
     long lngSkipped = 0;
     Error_Block([&] {
         const Policy_Owner owner = m_dialog.Owner();
@@ -423,8 +439,7 @@ void clsListEditor::Import() {
             return;
         }
         // Once, inside the write transaction: nobody can remove the owner until it ends.
-        const modDB::Row_Write ownerStored = modDBFunctions::Owner_Stored(hDb, owner.lngComputerID, owner.lngUserID);
-        if (ownerStored.Not_Stored()) blnOwnerGone = true;
+        ownerStored = modDBFunctions::Owner_Stored(hDb, owner.lngComputerID, owner.lngUserID);
         if (!ownerStored) return;
         modDBFunctions::Owner_List_Batch writer(hDb, modDBFunctions::Owner_List_Batch::Insert_Items, m_config.strColumn,
                                                 m_config.strTable, owner.lngComputerID, owner.lngUserID);
@@ -466,10 +481,7 @@ void clsListEditor::Import() {
         m_dialog.Show_Progress(0, 0);
         m_dialog.Enable_Controls(true);
     }
-    if (blnOwnerGone) {
-        m_dialog.Owner_Gone();
-        return;
-    }
+    if (m_dialog.Closed_If_Owner_Gone(ownerStored)) return;
     Report_Skipped_Fields(lngSkipped);
 }
 
@@ -513,37 +525,51 @@ QString Listed_Exe_Name(const QString& strPath) {
 
 namespace {
 // Stores names (none listed yet, each once) for the dialog's owner and lists those
-// stored once committed. True when the owner's row was gone (reported).
-bool Store_Program_Names(const QStringList& names, frmListEditorBase& dialog, platform::ListView& list,
-                         Column_Allowance& allowance, const QString& strIcon, const QString& strColumn,
-                         const QString& strTable) {
+// stored once committed. Answers the owner check (Owner_Gone when the owner's row was
+// gone, reported).
+modDB::Row_Write Store_Program_Names(const QStringList& names, frmListEditorBase& dialog, platform::ListView& list,
+                                     Column_Allowance& allowance, const QString& strIcon,
+                                     const modDBFunctions::Program_List& programs,
+                                     const std::function<void()>& fnShowStored) {
     modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
     modDB::MY_TRANS trans(hDb);
-    if (!trans.Began()) return false;  // the open or the BEGIN was reported
+    if (!trans.Began()) return modDB::Row_Write();  // the open or the BEGIN was reported
     const Policy_Owner owner = dialog.Owner();
-    // Once, inside the write transaction: nobody can remove the owner until it ends.
+    // Once, inside the write transaction: nobody can remove the owner, nor store a name,
+    // until it ends.
     const modDB::Row_Write ownerStored = modDBFunctions::Owner_Stored(hDb, owner.lngComputerID, owner.lngUserID);
-    if (!ownerStored) return ownerStored.Not_Stored();
-    modDBFunctions::Owner_List_Batch batch(hDb, modDBFunctions::Owner_List_Batch::Insert_Items, strColumn, strTable,
+    if (!ownerStored) return ownerStored;
+    QSet<QString> storedMeanwhile;
+    if (!modDBFunctions::Program_Names_Stored(hDb, programs, owner.lngComputerID, owner.lngUserID, names,
+                                              storedMeanwhile))
+        return ownerStored;  // the read was reported; nothing is written
+    modDBFunctions::Owner_List_Batch batch(hDb, modDBFunctions::Owner_List_Batch::Insert_Items,
+                                           QLatin1String(programs.strColumn), QLatin1String(programs.strTable),
                                            owner.lngComputerID, owner.lngUserID);
     dialogs::Write_Walk walk(trans);
-    // A name the insert found stored already (another program stored it) is listed too.
     platform::List_Batch stored(list, strIcon);
     for (const QString& strName : names) {
+        if (storedMeanwhile.contains(platform::Folded_Text(strName))) continue;
         if (batch.Run(strName)) stored.Add(strName);
         else if (!walk.Go_On_After(batch)) break;
     }
-    if (!walk.Finish()) return false;
+    if (!walk.Finish()) return ownerStored;
+    // A name another program stored meanwhile is listed as it is stored, in its own form.
+    if (!storedMeanwhile.isEmpty()) {
+        stored.Discard();
+        fnShowStored();
+        return ownerStored;
+    }
     stored.Append();
     allowance.Update();
-    return false;
+    return ownerStored;
 }
 }  // namespace
 
 void Browse_Programs(platform::Common_Dialog& dlg, frmListEditorBase& dialog, platform::ListView& list,
-                     Column_Allowance& allowance, const QString& strIcon, const QString& strColumn,
-                     const QString& strTable) {
-    bool blnOwnerGone = false;
+                     Column_Allowance& allowance, const QString& strIcon,
+                     const modDBFunctions::Program_List& programs, const std::function<void()>& fnShowStored) {
+    modDB::Row_Write ownerStored(modDB::Row_Write::Outcome::Changed);
     Error_Block([&] {
         Set_Up_Program_Browse(dlg);
         if (!platform::File_Dialogs().Show_Open(dlg, &dialog) || dlg.FileName.isEmpty()) return;
@@ -556,22 +582,23 @@ void Browse_Programs(platform::Common_Dialog& dlg, frmListEditorBase& dialog, pl
         try {
             for (const QString& strPath : Chosen_Program_Paths(dlg.FileName)) {
                 const QString strName = Listed_Exe_Name(strPath);
-                if (modCommonFuns::ListView_Contains_Text(strName, list) || folded.contains(strName.toLower())) continue;
-                folded.insert(strName.toLower());
+                if (modCommonFuns::ListView_Contains_Text(strName, list) || folded.contains(platform::Folded_Text(strName)))
+                    continue;
+                folded.insert(platform::Folded_Text(strName));
                 names << strName;
             }
         } catch (const Run_Time_Error&) {
             pLibraryError = std::current_exception();
         }
         if (!names.isEmpty())
-            blnOwnerGone = Store_Program_Names(names, dialog, list, allowance, strIcon, strColumn, strTable);
+            ownerStored = Store_Program_Names(names, dialog, list, allowance, strIcon, programs, fnShowStored);
         if (pLibraryError) std::rethrow_exception(pLibraryError);
     });
-    if (blnOwnerGone) dialog.Owner_Gone();
+    dialog.Closed_If_Owner_Gone(ownerStored);
 }
 
-void clsListEditor::Browse(platform::Common_Dialog& dlg) {
-    Browse_Programs(dlg, m_dialog, m_list, m_allowance, m_config.strIcon, m_config.strColumn, m_config.strTable);
+void clsListEditor::Browse(platform::Common_Dialog& dlg, const modDBFunctions::Program_List& programs) {
+    Browse_Programs(dlg, m_dialog, m_list, m_allowance, m_config.strIcon, programs, [&] { Reload(); });
 }
 
 // ---------------------------------------------------------------- dialog base
@@ -599,7 +626,7 @@ const platform::Image_List& frmListEditorBase::Images() {
 }
 
 void frmListEditorBase::Copy_Settings(const QString& strFeature, const QStringList& shownFeatures) {
-    lists::Copy_Settings(Console(), strFeature, shownFeatures.isEmpty() ? QStringList{strFeature} : shownFeatures,
+    lists::Copy_Settings(*this, strFeature, shownFeatures.isEmpty() ? QStringList{strFeature} : shownFeatures,
                          [this] { Load_Stored(); });
 }
 

@@ -8,6 +8,7 @@
 // the console it reaches only through the Console_Link it is handed.
 
 #include "database/modDB.h"
+#include "database/modDBFunctions.h"
 #include "dialogs/FeatureDialog.h"
 #include "platform/Dv_Dialog.h"
 #include "platform/ListView.h"
@@ -37,8 +38,10 @@ void Set_Copy_Settings_Opener(std::function<Copied_Settings(const QString&)> ope
 // may have written one of the features the dialog shows (shownFeatures) onto the owner
 // the console shows, so that the dialog shows what the copy stored there. A copy onto
 // other users, or of other features, leaves the dialog as it was, with whatever the
-// administrator has typed or chosen and not applied yet.
-void Copy_Settings(Console_Link& console, const QString& strFeature, const QStringList& shownFeatures,
+// administrator has typed or chosen and not applied yet. A copy that found the dialog's
+// own user removed (the console lists the users as stored) closes the dialog, as every
+// write for a removed owner does.
+void Copy_Settings(dialogs::frmFeatureDialog& dialog, const QString& strFeature, const QStringList& shownFeatures,
                    const std::function<void()>& showCopied);
 
 // How an entry's text is put in shape before it is checked and stored.
@@ -71,7 +74,6 @@ struct List_Config {
     QString strExportTitle;
     QString strExportSuffix;  // default export name: user name & suffix
     QString strImportTitle;
-    bool blnReportExportErrors = true;
 };
 
 // A duplicate test: an entry already in this list is refused with this message
@@ -108,11 +110,14 @@ private:
     bool m_blnNarrow = false;
 };
 
-// The "Enable ..." box bound to one feature bit of the owner. While the box's Tag
-// is "DontSaveToDB" the program is setting it and a click writes nothing.
+// The "Enable ..." box bound to one feature bit of the owner the console shows, in
+// dialog. While the box's Tag is "DontSaveToDB" the program is setting it and a click
+// writes nothing. An owner another program removed closes dialog (the owner-gone rule,
+// dialogs::Closed_If_Owner_Gone), whether found by a read or by the write.
 class Feature_Enable_Box {
 public:
-    Feature_Enable_Box(QCheckBox& box, Flag_Word lngBit, QString strFeatureName, std::function<Policy_Owner()> owner);
+    Feature_Enable_Box(QCheckBox& box, Flag_Word lngBit, QString strFeatureName, Console_Link& console,
+                       QDialog& dialog);
     // Ticks the box from the owner's bit, under the guard.
     void Load();
     // Ticks or unticks the box to show the owner's bit, under the guard (a box that
@@ -125,10 +130,14 @@ public:
     void Set_Without_Saving(bool blnChecked);
 
 private:
+    // The owner's bit as stored now; false also when it cannot be read (reported).
+    bool Stored_Bit();
+
     QCheckBox& m_box;
     Flag_Word m_lngBit;
     QString m_strFeatureName;
-    std::function<Policy_Owner()> m_owner;
+    Console_Link& m_console;
+    QDialog& m_dialog;
 };
 
 class frmListEditorBase;
@@ -142,15 +151,17 @@ QStringList Chosen_Program_Paths(const QString& strFileName);
 QString Listed_Exe_Name(const QString& strPath);
 // The browse routine of the program lists: shows the dialog and stores, for the
 // dialog's owner, the listed name of each chosen file that list does not show yet (in
-// any letter case), into strColumn of strTable, in one write transaction, one insert per
-// name (a name stored already is not stored again). Whether the walk goes on past a
-// refused insert is the walk's rule (Write_Walk); the names stored are listed under
-// strIcon once their commit succeeded, and the allowance updated. A run-time error of the
-// network filter library ends the names there: those before it are stored, then it is
-// reported. An owner whose row is gone (reported) stores nothing and closes the dialog.
+// any letter case), into programs, in one write transaction, one insert per name. A name
+// stored already, in any stored form and letter case (another program stored it since
+// the list was read), is not stored again, whatever rule the table has: the list then
+// shows what is stored (fnShowStored). Whether the walk goes on past a refused insert is
+// the walk's rule (Write_Walk); the names stored are listed under strIcon once their
+// commit succeeded, and the allowance updated. A run-time error of the network filter
+// library ends the names there: those before it are stored, then it is reported. An
+// owner whose row is gone (reported) stores nothing and closes the dialog.
 void Browse_Programs(platform::Common_Dialog& dlg, frmListEditorBase& dialog, platform::ListView& list,
-                     Column_Allowance& allowance, const QString& strIcon, const QString& strColumn,
-                     const QString& strTable);
+                     Column_Allowance& allowance, const QString& strIcon,
+                     const modDBFunctions::Program_List& programs, const std::function<void()>& fnShowStored);
 
 // The one box of an import that a write failed part-way: the entry, the database's
 // text and how many entries the import stored before it.
@@ -236,8 +247,8 @@ public:
     void Import();
     void Export();
     // Stores and lists the programs chosen in the browse dialog under their listed names
-    // (Browse_Programs); a name already listed is passed over without a message.
-    void Browse(platform::Common_Dialog& dlg);
+    // into programs (Browse_Programs); a name already listed is passed over without a message.
+    void Browse(platform::Common_Dialog& dlg, const modDBFunctions::Program_List& programs);
 
     platform::ListView& List() { return m_list; }
     const List_Config& Config() const { return m_config; }

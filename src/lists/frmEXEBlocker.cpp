@@ -28,7 +28,7 @@ frmEXEBlocker::frmEXEBlocker(Console_Link& console, QWidget* parent)
     m_editor = std::make_unique<lists::clsListEditor>(*this, config, *ui->txtEXEBlocker, *ui->lvwEXEBlocker, cmdlgMain);
     m_editor->Set_Duplicate_Checks({{ui->lvwEXEBlocker, QStringLiteral("EXE Name already exist!.")}});
     m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableEXEBlocker, FEATURE_EXE_BLOCKER,
-                                                             QStringLiteral("EXE Blocker"), [this] { return Owner(); });
+                                                             QStringLiteral("EXE Blocker"), Console(), *this);
 
     ui->lvwEXEBlocker->Add_Column(QStringLiteral("EXE Names"), 0);
     ui->lvwEXEBlocker->Set_Multi_Select(true);
@@ -124,4 +124,4 @@ void frmEXEBlocker::cmdRemove_Click() { m_editor->Remove(); }
 void frmEXEBlocker::cmdImport_Click() { m_editor->Import(); }
 void frmEXEBlocker::cmdExport_Click() { m_editor->Export(); }
 void frmEXEBlocker::cmdCopySettings_Click() { Copy_Settings(QStringLiteral("EXE Blocker")); }
-void frmEXEBlocker::cmdBrowseExe_Click() { m_editor->Browse(cmnDialogBrowse); }
+void frmEXEBlocker::cmdBrowseExe_Click() { m_editor->Browse(cmnDialogBrowse, modDBFunctions::BLOCKED_PROGRAMS); }

@@ -52,9 +52,9 @@ frmEmailFilter::frmEmailFilter(Console_Link& console, QWidget* parent)
     m_pop3->Set_Duplicate_Checks({{ui->lvwPOP3Filter, QStringLiteral("EmailAddress already exist!."),
                                    QStringLiteral("Email Address already exist!.")}});
     m_smtpEnable = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableFilter, FEATURE_SMTP_FILTER, SMTP_FILTER,
-                                                              [this] { return Owner(); });
+                                                              Console(), *this);
     m_pop3Enable = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableFilter, FEATURE_POP3_FILTER, POP3_FILTER,
-                                                              [this] { return Owner(); });
+                                                              Console(), *this);
 
     for (platform::ListView* pList : {ui->lvwSMTPFilter, ui->lvwPOP3Filter}) {
         pList->Add_Column(QStringLiteral("Email Addresses"), 0);

@@ -32,7 +32,7 @@ frmFileFilter::frmFileFilter(Console_Link& console, QWidget* parent)
     m_editor = std::make_unique<lists::clsListEditor>(*this, config, *ui->txtFileExtension, *ui->lvwFileFilter, cmdlgMain);
     m_editor->Set_Duplicate_Checks({{ui->lvwFileFilter, QStringLiteral("File Extension already exist!.")}});
     m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableFileFilter, FEATURE_FILE_FILTER,
-                                                             QStringLiteral("File Filter"), [this] { return Owner(); });
+                                                             QStringLiteral("File Filter"), Console(), *this);
 
     ui->lvwFileFilter->Add_Column(QStringLiteral("File Extension"), 0);
     ui->lvwFileFilter->Set_Multi_Select(true);

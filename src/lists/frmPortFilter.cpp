@@ -69,7 +69,7 @@ frmPortFilter::frmPortFilter(Console_Link& console, QWidget* parent)
                   std::make_unique<lists::Column_Allowance>(*ui->lvwPortBlocking, PROTOCOL_COLUMN, THRESHOLD)};
     m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnablePortFilter, FEATURE_PORT_FILTER,
                                                              QStringLiteral("Port Blocking and Filtering"),
-                                                             [this] { return Owner(); });
+                                                             Console(), *this);
 
     ui->cboFilterType->addItems({QStringLiteral("Port Filter"), QStringLiteral("Port Blocking")});
     ui->cboFFilter->addItems({QStringLiteral("HTTP Filter"), QStringLiteral("SMTP Filter"), QStringLiteral("POP3 Filter")});
@@ -264,10 +264,7 @@ void frmPortFilter::Add_To(Port_List& list) {
             const Policy_Owner owner = Owner();
             const modDB::Row_Write added =
                 modDBFunctions::Add_Port(lngPort, lngCode, strProtocol, owner.lngComputerID, owner.lngUserID);
-            if (added.Not_Stored()) {  // the owner is gone: nothing was stored
-                Owner_Gone();
-                return;
-            }
+            if (Closed_If_Owner_Gone(added)) return;  // nothing was stored
             if (added) {
                 const long lngIndex = list.lvw->Add(strType, QString(), PORT_ICON);
                 list.lvw->Set_SubItem(lngIndex, 1, strProtocol);

@@ -54,7 +54,7 @@ frmWebsiteFilter::frmWebsiteFilter(Console_Link& console, QWidget* parent)
     m_white->Set_Duplicate_Checks({{ui->lvwBlackList, QStringLiteral("URL already exist in Black List!.")},
                                    {ui->lvwWhiteList, QStringLiteral("URL already exist!.")}});
     m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableUrlFilter, FEATURE_WEBSITE_FILTER,
-                                                             QStringLiteral("WebSite Filter"), [this] { return Owner(); });
+                                                             QStringLiteral("WebSite Filter"), Console(), *this);
 
     for (platform::ListView* pList : {ui->lvwBlackList, ui->lvwWhiteList}) {
         pList->Set_Multi_Select(true);

@@ -25,12 +25,10 @@ frmWindowBlocker::frmWindowBlocker(Console_Link& console, QWidget* parent)
     config.strExportTitle = QStringLiteral("Export Blocked Window Titles as text file");
     config.strExportSuffix = QStringLiteral("_Blocked_Window_List");
     config.strImportTitle = QStringLiteral("Import Blocked Window Titles from a text file");
-    // A failed export of this list ends without a message.
-    config.blnReportExportErrors = false;
     m_editor = std::make_unique<lists::clsListEditor>(*this, config, *ui->txtWindowBlocker, *ui->lvwWindowBlocker, cmdlgMain);
     m_editor->Set_Duplicate_Checks({{ui->lvwWindowBlocker, QStringLiteral("Window Title already exist!.")}});
     m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableWindowBlocker, FEATURE_WINDOW_BLOCKER,
-                                                             QStringLiteral("Window Blocker"), [this] { return Owner(); });
+                                                             QStringLiteral("Window Blocker"), Console(), *this);
 
     ui->lvwWindowBlocker->Add_Column(QStringLiteral("Window Title"), 0);
     ui->lvwWindowBlocker->Set_Multi_Select(true);

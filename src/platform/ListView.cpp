@@ -2,6 +2,7 @@
 
 #include "platform/Controls.h"
 #include "platform/RunTimeError.h"
+#include "platform/TextCut.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -336,16 +337,16 @@ void ListView::Update_Index(Change&& change) noexcept {
 }
 
 void ListView::Index_Add(const QString& strText) noexcept {
-    Update_Index([&] { ++m_foldedTexts[strText.toLower()]; });
+    Update_Index([&] { ++m_foldedTexts[Folded_Text(strText)]; });
 }
 
 void ListView::Index_Add(const Stored_Item& item) noexcept {
-    Update_Index([&] { ++m_foldedTexts[Text_Of(item).toLower()]; });
+    Update_Index([&] { ++m_foldedTexts[Folded_Text(Text_Of(item))]; });
 }
 
 void ListView::Index_Remove(const Stored_Item& item) noexcept {
     Update_Index([&] {
-        auto it = m_foldedTexts.find(Text_Of(item).toLower());
+        auto it = m_foldedTexts.find(Folded_Text(Text_Of(item)));
         if (it != m_foldedTexts.end() && --it.value() <= 0) m_foldedTexts.erase(it);
     });
 }
@@ -359,7 +360,7 @@ void ListView::Build_Index() const {
     if (m_blnIndexed) return;
     m_foldedTexts.clear();
     m_foldedTexts.reserve(static_cast<qsizetype>(m_items.size()));
-    for (const Stored_Item& item : m_items) ++m_foldedTexts[m_texts.Text(item.text).toLower()];
+    for (const Stored_Item& item : m_items) ++m_foldedTexts[Folded_Text(m_texts.Text(item.text))];
     m_blnIndexed = true;
 }
 
@@ -576,7 +577,7 @@ void ListView::Set_Small_Icon(long lngIndex, const QString& strKey) {
 
 bool ListView::Contains_Text_Ignore_Case(const QString& strText) const {
     Build_Index();
-    return m_foldedTexts.contains(strText.toLower());
+    return m_foldedTexts.contains(Folded_Text(strText));
 }
 
 long ListView::Find_Text(const QString& strText) const {

@@ -28,12 +28,15 @@ class Html_Writer {
 public:
     explicit Html_Writer(const QString& strFileName) : m_file(strFileName) {
         m_blnOk = m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+        if (!m_blnOk) m_strError = m_file.errorString();
         m_buffer.reserve(FLUSH_SIZE + 4096);
         if (m_blnOk && m_file.size() == 0) m_buffer += UTF8_BOM;
     }
     ~Html_Writer() { Close(); }
 
     bool Ok() const { return m_blnOk; }
+    // Why the first failure failed, as the file system said it then.
+    const QString& Error() const { return m_strError; }
     void Put(const QByteArray& markup) {
         m_buffer += markup;
         if (m_buffer.size() >= FLUSH_SIZE) Flush();
@@ -69,20 +72,27 @@ public:
         if (m_file.isOpen()) {
             Flush();
             m_file.close();
-            if (m_file.error() != QFileDevice::NoError) m_blnOk = false;
+            if (m_file.error() != QFileDevice::NoError && m_blnOk) {
+                m_blnOk = false;
+                m_strError = m_file.errorString();
+            }
         }
         return m_blnOk;
     }
 
 private:
     void Flush() {
-        if (m_blnOk && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) m_blnOk = false;
+        if (m_blnOk && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) {
+            m_blnOk = false;
+            m_strError = m_file.errorString();
+        }
         m_buffer.clear();
     }
 
     QFile m_file;
     QByteArray m_buffer;
     bool m_blnOk = false;
+    QString m_strError;
 };
 
 bool Only_Blanks(QByteArrayView utf8) {
@@ -105,7 +115,10 @@ QString clsHTML::General_Date(const QDateTime& dtmValue) {
 bool clsHTML::SaveListViewToFile(const Report_List& lvwSource, const QString& strFileName, const QString&,
                                  const QString&, const QString&) {
     Html_Writer out(strFileName);
-    if (!out.Ok()) return false;
+    if (!out.Ok()) {
+        m_strError = out.Error();
+        return false;
+    }
     const int lngColumns = lvwSource.Column_Count();
 
     out.Put(CRLF + "<H2>&nbsp;</H2>");
@@ -148,7 +161,9 @@ bool clsHTML::SaveListViewToFile(const Report_List& lvwSource, const QString& st
     out.Put(ROW_CLOSE);
     out.Put(CRLF + "</table>" + CRLF);
     out.Put(CRLF + "</div>");
-    return out.Close();
+    if (out.Close()) return true;
+    m_strError = out.Error();
+    return false;
 }
 
 bool clsHTML::SaveReportFooter(const QString& strFileName) {

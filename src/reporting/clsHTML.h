@@ -16,14 +16,19 @@ class clsHTML {
 public:
     // Appends the table of every row of lvwSource to strFileName (created when
     // missing). Only the list and the file name are read. False when the file could
-    // not be opened or written; what was written before stays.
+    // not be opened or written (why in Last_Error()); what was written before stays.
     bool SaveListViewToFile(const Report_List& lvwSource, const QString& strFileName, const QString& strTableHead,
                             const QString& strFormat, const QString& strComputer);
     // Appends an empty borderless table block.
     bool SaveReportFooter(const QString& strFileName);
+    // Why the last save failed, as the file system said.
+    const QString& Last_Error() const { return m_strError; }
 
     // A date and time in the platform's general date format.
     static QString General_Date(const QDateTime& dtmValue);
+
+private:
+    QString m_strError;
 };
 
 }  // namespace reporting

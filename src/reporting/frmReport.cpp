@@ -6,6 +6,7 @@
 #include "reporting/clsHTML.h"
 #include "reporting/frmReporting.h"
 #include "services/ErrorHandler.h"
+#include "services/ListTextFile.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -348,7 +349,8 @@ void frmReport::Export_Report(Report_List& lvwSource) {
         if (!platform::File_Dialogs().Show_Save(cmdlgMain, this)) return;
         const QString strTarget = cmdlgMain.FileName + ".html";
         reporting::clsHTML html;
-        html.SaveListViewToFile(lvwSource, strTarget, QString(), QStringLiteral("HTML"), QStringLiteral("DravinoleTS"));
+        if (!html.SaveListViewToFile(lvwSource, strTarget, QString(), QStringLiteral("HTML"), QStringLiteral("DravinoleTS")))
+            Cannot_Write(strTarget, html.Last_Error());
     });
 }
 

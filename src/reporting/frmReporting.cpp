@@ -73,7 +73,7 @@ frmReporting::frmReporting(Console_Link& console, QWidget* parent)
     for (size_t k = 0; k < Kinds().size(); ++k)
         m_enableBoxes[k] = std::make_unique<lists::Feature_Enable_Box>(
             *ui->chkEnableReporting, Kinds()[k].lngBit, QString::fromLatin1(Kinds()[k].strCaption),
-            [this] { return m_console.Owner(); });
+            m_console, *this);
 
     const auto on_index = [this](QComboBox* pList, void (frmReporting::*handler)()) {
         connect(pList, &QComboBox::currentIndexChanged, this, [this, handler](int lngIndex) {
@@ -158,7 +158,6 @@ void frmReporting::cboReportingType_Click() {
     Error_Block([&] {
         const int lngKind = cboReportingType->currentIndex();
         const Report_Kind_Def& kind = Kind(lngKind);
-        const Policy_Owner owner = m_console.Owner();
         {
             const QSignalBlocker filterBlocker(cboFilterType);
             const QSignalBlocker sortBlocker(cboSortBy);
@@ -169,8 +168,7 @@ void frmReporting::cboReportingType_Click() {
             if (!kind.blnSortByFilter) cboSortBy->addItems(kind.sortBy.front());
         }
         // The switch shows the kind's stored bit, without asking or writing anything.
-        m_enableBoxes[static_cast<size_t>(lngKind)]->Set_Without_Saving(
-            modDBFunctions::Is_Feature_Bit_Set(owner.lngComputerID, owner.lngUserID, kind.lngBit));
+        m_enableBoxes[static_cast<size_t>(lngKind)]->Show_Stored();
         ui->chkEnableReporting->setText(QString::fromLatin1(kind.strCaption));
         Select_Item(cboFilterType, 0, &frmReporting::cboFilterType_Click);
         platform::Set_Tag(cboReportingType, QString::number(lngKind));

@@ -1,6 +1,7 @@
 #include "schedules/ScheduleEditor.h"
 
 #include "database/modDBFunctions.h"
+#include "dialogs/WriteWalk.h"
 #include "platform/Controls.h"
 #include "services/ErrorHandler.h"
 #include "services/ListHelpers.h"
@@ -368,8 +369,9 @@ modDB::Row_Write frmScheduleEditorBase::Update_Schedule_In_DB(long lngSchID, con
         if (!modCommonFuns::Checked_Items_To_Bits(lngWeekdays, *lvwDays) ||
             !modCommonFuns::Checked_Items_To_Bits(lngMonths, *lvwMonths))
             return;
+        const Policy_Owner owner = Owner();
         result = modDBFunctions::Update_Schedule(lngSchID, m_config.lngSubType, lngDWM, lngWeekdays, lngMonths,
-                                                 strFromTime, strToTime);
+                                                 strFromTime, strToTime, owner.lngComputerID, owner.lngUserID);
     });
     return result;
 }
@@ -418,10 +420,7 @@ void frmScheduleEditorBase::cmAdd_Click() {
                     modDB::Query_Result arrResult;
                     const modDB::Row_Write added =
                         Add_Schedule_To_DB(strType, strDay, strMonth, strFromTime, strToTime, arrResult);
-                    if (added.Not_Stored()) {  // the owner is gone: nothing was stored
-                        Owner_Gone();
-                        return;
-                    }
+                    if (Closed_If_Owner_Gone(added)) return;  // nothing was stored
                     if (added) {
                         // The read-back lists every identical schedule of the owner; the one
                         // just inserted has the highest id.
@@ -443,6 +442,7 @@ void frmScheduleEditorBase::cmAdd_Click() {
                 const long lngRow = Listed_Schedule(lngSchID);
                 const modDB::Row_Write saved =
                     Update_Schedule_In_DB(lngSchID, strType, strDay, strMonth, strFromTime, strToTime);
+                if (Closed_If_Owner_Gone(saved)) return;  // nothing was stored
                 if (saved && lngRow != 0) {
                     list.Set_Text(lngRow, strType);
                     list.Set_SubItem(lngRow, 1, strFromTime);
@@ -506,21 +506,37 @@ void frmScheduleEditorBase::cmdRemove_Click() {
         if (m_config.blnRemoveResetsPickers) Reset_Pickers();
         if (Ask(QStringLiteral("Are you sure you want to delete the selected Schedule(s)?"), 36) != platform::vbYes)
             return;
-        const long lngCount = list.Count();
-        for (long i = 1; i <= lngCount && i <= list.Count(); ++i) {
-            if (!list.Selected(i)) continue;
-            // A refused delete has been reported; it ends the walk, so one failure
-            // gives one box, and the rows not deleted stay listed. One that found no row
-            // shows that what is listed is not stored: the list shows the table again.
-            const modDB::Row_Write deleted = modDBFunctions::Delete_Schedule(modDB::To_Long(list.Tag(i)));
-            if (!deleted) {
-                if (deleted.Not_Stored()) Show_Stored_Schedules();
-                break;
+        const std::vector<long> selected = list.Selected_Items();
+        if (selected.empty()) return;
+        // The ids first: a row listed with no id ends the Remove before anything is written.
+        std::vector<long> ids;
+        ids.reserve(selected.size());
+        for (long lngIndex : selected) ids.push_back(modDB::To_Long(list.Tag(lngIndex)));
+        std::vector<long> removed;
+        bool blnNotStored = false;
+        {
+            modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
+            modDB::MY_TRANS trans(hDb);
+            if (!trans.Began()) return;  // the open or the BEGIN was reported
+            modDBFunctions::Id_Row_Deletes deletes(hDb, modDBFunctions::Id_Row_Deletes::Schedules);
+            // A refused delete leaves its own row listed; whether the walk goes on past it
+            // is the walk's rule.
+            dialogs::Write_Walk walk(trans);
+            for (size_t k = 0; k < selected.size(); ++k) {
+                if (deletes.Run(ids[k])) removed.push_back(selected[k]);
+                else if (!walk.Go_On_After(deletes)) break;
             }
-            list.Remove(i);
-            --i;
-            m_allowance->Update();
+            blnNotStored = walk.Not_Stored();
+            // Nothing leaves the list unless its delete was committed.
+            if (!walk.Finish()) removed.clear();
         }
+        // A schedule another program deleted would stay listed: the list shows what is stored.
+        if (blnNotStored) {
+            Show_Stored_Schedules();
+            return;
+        }
+        list.Remove_Items(removed);
+        m_allowance->Update();
     });
 }
 

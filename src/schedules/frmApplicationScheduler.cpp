@@ -63,7 +63,7 @@ frmApplicationScheduler::frmApplicationScheduler(Console_Link& console, QWidget*
 
     m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableApplicationScheduler, FEATURE_APP_SCHEDULER,
                                                              QStringLiteral("Application Scheduler"),
-                                                             [this] { return Owner(); });
+                                                             Console(), *this);
     connect(ui->chkEnableApplicationScheduler, &QCheckBox::toggled, this,
             &frmApplicationScheduler::chkEnableApplicationScheduler_Click);
 

@@ -124,7 +124,7 @@ void frmApplicationSettings::cmdApply_Click() {
         const Policy_Owner owner = Owner();
         const modDB::Row_Write written =
             modDBFunctions::Change_Application_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage);
-        if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
+        if (!dialogs::Apply_Stored(written, *ui->cmdApply, *this)) return;
         // The screen is what is stored now, another program's change included.
         m_intShownType = intIndex;
         m_strShownMessage = ui->txtBlkdApplnMsg->text();

@@ -172,7 +172,7 @@ void frmDeviceSettings::cmdApply_Click() {
         const modDB::Row_Write written =
             modDBFunctions::Change_Device_Lock(owner.lngComputerID, owner.lngUserID, change, &lngWritten,
                                                blnAllChosen ? std::optional<Flag_Word>(lngChosenLock) : std::nullopt);
-        if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
+        if (!dialogs::Apply_Stored(written, *ui->cmdApply, *this)) return;
         m_blnLockRead = true;
         Show_Device_Lock(lngWritten);
         platform::Message_Boxes().Show(QStringLiteral("Successfully saved the Device Status"), 64,
@@ -182,5 +182,5 @@ void frmDeviceSettings::cmdApply_Click() {
 
 // No copy writes the device lock: the dialog stays as it is, a choice not applied too.
 void frmDeviceSettings::cmdCopySettings_Click() {
-    lists::Copy_Settings(Console(), QStringLiteral("Device Settings"), {}, {});
+    lists::Copy_Settings(*this, QStringLiteral("Device Settings"), {}, {});
 }

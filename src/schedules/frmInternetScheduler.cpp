@@ -177,7 +177,7 @@ void frmInternetScheduler::cmdApply_Click() {
         // Every write of the mode is stored, or none: a refusal (reported) keeps the
         // choice on screen with Apply on, for a retry.
         const modDB::Row_Write written = modDBFunctions::Set_Internet_Mode(owner.lngComputerID, owner.lngUserID, intChosen);
-        if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
+        if (!dialogs::Apply_Stored(written, *ui->cmdApply, *this)) return;
         m_intStoredOption = intChosen;
         Console().Get_Internet_Mode();
     });

@@ -226,7 +226,7 @@ void frmInternetSettings::cmdApply_Click() {
         const Policy_Owner owner = Owner();
         const modDB::Row_Write written = modDBFunctions::Change_Website_Message(
             owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage, strRedirectUrl);
-        if (!dialogs::Apply_Stored(written, *ui->cmdApply)) return;
+        if (!dialogs::Apply_Stored(written, *ui->cmdApply, *this)) return;
         // The screen is what is stored now: the administrator's changes and what another
         // program stored meanwhile.
         m_intShownType = intIndex;
@@ -246,27 +246,49 @@ void frmInternetSettings::List_Bypassed_Exe(const QString& strName) {
     m_allowance->Update();
 }
 
+void frmInternetSettings::Show_Stored_Bypassed_Exes() {
+    lists::Show_Stored_Rows(*ui->lvwBypassedExe, m_allowance.get(), [&] {
+        Load_Bypassed_Exe_List();
+        return true;
+    });
+}
+
 void frmInternetSettings::cmdAdd_Click() {
     Error_Block([&] {
         const QString strName = ui->txtByPassedExe->text().trimmed();
         if (!modCommonFuns::Always_True(strName)) return;
-        if (modCommonFuns::ListView_Contains_Text(strName, *ui->lvwBypassedExe)) {
+        const auto Say_Listed = [&] {
             Ask(QStringLiteral("The Exe already exists in the list!"), 48);
             ui->txtByPassedExe->setFocus();
             ui->txtByPassedExe->selectAll();
+        };
+        if (modCommonFuns::ListView_Contains_Text(strName, *ui->lvwBypassedExe)) {
+            Say_Listed();
             return;
         }
         modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
         modDB::MY_TRANS trans(hDb);
         if (!trans.Began()) return;  // the open or the BEGIN was reported
         const Policy_Owner owner = Owner();
-        modDB::Query_Result arrResult;
-        const modDB::Row_Write added =
-            modDBFunctions::Add_Bypass_Exe(hDb, arrResult, owner.lngComputerID, owner.lngUserID, strName);
-        if (added.Not_Stored()) Owner_Gone();
-        if (!added) return;
+        // The owner, then the name as stored now (another program may have stored it since
+        // the list was read, in any letter case and stored form), inside the write.
+        modDB::Row_Write added = modDBFunctions::Owner_Stored(hDb, owner.lngComputerID, owner.lngUserID);
+        QSet<QString> stored;
+        if (added && !modDBFunctions::Program_Names_Stored(hDb, modDBFunctions::ALWAYS_ALLOWED_PROGRAMS,
+                                                           owner.lngComputerID, owner.lngUserID, {strName}, stored))
+            return;
+        if (added && stored.isEmpty()) {
+            modDB::Query_Result arrResult;
+            added = modDBFunctions::Add_Bypass_Exe(hDb, arrResult, owner.lngComputerID, owner.lngUserID, strName);
+        }
+        if (Closed_If_Owner_Gone(added) || !added) return;
         // Listed only once stored: a refused commit has been reported and lists nothing.
         if (!trans.Commit()) return;
+        if (!stored.isEmpty()) {
+            Show_Stored_Bypassed_Exes();
+            Say_Listed();
+            return;
+        }
         List_Bypassed_Exe(strName);
         ui->txtByPassedExe->setFocus();
         ui->txtByPassedExe->clear();
@@ -317,10 +339,7 @@ void frmInternetSettings::cmdRemove_Click() {
     });
     // A program another program deleted would stay listed: the list shows what is stored.
     if (blnNotStored) {
-        lists::Show_Stored_Rows(list, m_allowance.get(), [&] {
-            Load_Bypassed_Exe_List();
-            return true;
-        });
+        Show_Stored_Bypassed_Exes();
         return;
     }
     list.Remove_Items(removed);
@@ -329,7 +348,7 @@ void frmInternetSettings::cmdRemove_Click() {
 
 void frmInternetSettings::cmdBrowseExe_Click() {
     lists::Browse_Programs(cmnDialogBrowse, *this, *ui->lvwBypassedExe, *m_allowance, BYPASSED_EXE,
-                           QStringLiteral("BYPASS_EXE"), QStringLiteral("BYPASS_EXE_TBL"));
+                           modDBFunctions::ALWAYS_ALLOWED_PROGRAMS, [&] { Show_Stored_Bypassed_Exes(); });
 }
 
 void frmInternetSettings::lblHomeSite_Click() { Maker_Links::Open_Home_Page(); }

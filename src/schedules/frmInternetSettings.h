@@ -44,6 +44,8 @@ private:
     void Show_Group_Separator();
     // Lists one program under the icon "BypassedExe" and applies the column allowance.
     void List_Bypassed_Exe(const QString& strName);
+    // Lists the programs as stored again: after a write found the list not as stored.
+    void Show_Stored_Bypassed_Exes();
 
     std::unique_ptr<Ui::frmInternetSettings> ui;
     platform::Common_Dialog cmnDialogBrowse;

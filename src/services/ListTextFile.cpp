@@ -191,6 +191,15 @@ void Report_Skipped_Fields(long lngSkipped) {
         platform::vbExclamation, QStringLiteral("DravinoleTS"));
 }
 
+void Cannot_Write(const QString& strFileName, const QString& strReason) {
+    throw Run_Time_Error(75, QStringLiteral("Cannot write %1: %2").arg(strFileName, strReason));
+}
+
+void Export_List_Text_File(const QString& strFileName, const QStringList& entries) {
+    QString strError;
+    if (!Write_List_Text_File(strFileName, entries, strError)) Cannot_Write(strFileName, strError);
+}
+
 bool Write_List_Text_File(const QString& strFileName, const QStringList& entries, QString& strError) {
     QSaveFile file(strFileName);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -54,3 +54,11 @@ void Report_Skipped_Fields(long lngSkipped);
 // Replaces the file with one line per entry. The file is written beside the old one
 // and renamed over it, so a failure leaves the old file whole.
 bool Write_List_Text_File(const QString& strFileName, const QStringList& entries, QString& strError);
+
+// The one report of every export that could not write its file (a list's text file, a
+// report's HTML file): a run-time error 75, "Cannot write <file>: <reason>", which the
+// export's error block reports in one box.
+[[noreturn]] void Cannot_Write(const QString& strFileName, const QString& strReason);
+
+// The writing step of every list's export, with its report (Cannot_Write).
+void Export_List_Text_File(const QString& strFileName, const QStringList& entries);

@@ -455,9 +455,18 @@ TEST_F(CopySettingsTest, ADestinationWhoseIdCannotBeReadIsSkippedAndTheCopyFails
               "0");
 }
 
+// The console's user list, each name with the id its entry carries.
+QStringList Console_Users(const frmMain& console) {
+    QStringList users;
+    for (int i = 0; i < console.cboUsers->count(); ++i)
+        users << console.cboUsers->itemText(i) + "=" + console.cboUsers->itemData(i).toString();
+    return users;
+}
+
 // Another program removes a destination after the copy read the users and before its
 // write: the copy checks both users inside the destination's write transaction, stores
-// nothing under the removed id, says so once, and stops without success.
+// nothing under the removed id, says so once, and stops without success. The console
+// then lists the users as stored, with the user it showed still chosen.
 TEST_F(CopySettingsTest, ADestinationRemovedAfterTheCopyReadTheUsersGetsNothing) {
     const long lngAlice = Insert_User("alice");
     const long lngBob = Insert_User("bob");
@@ -473,6 +482,11 @@ TEST_F(CopySettingsTest, ADestinationRemovedAfterTheCopyReadTheUsersGetsNothing)
         EXPECT_TRUE(other->Wrote_At_Marker());
         Expect_Boxes({{16, "The user is no longer stored: another program removed it."},
                       {64, "Features are not successfully copied"}});
+        QStringList stored;
+        for (const QStringList& row : Query("SELECT USER_NAME, USER_ID FROM USER_TBL ORDER BY USER_ID"))
+            stored << row.join('=');
+        EXPECT_EQ(Console_Users(*console), stored);
+        EXPECT_EQ(Selected_Tag(), QString::number(lngAlice));
     });
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM FILE_TBL WHERE USER_ID=%1").arg(lngBob)), "0");
 }

@@ -487,7 +487,7 @@ TEST_F(ScheduleTest, GetSelectsTheOwnersSchedulesOfOneKindInColumnOrder) {
 TEST_F(ScheduleTest, UpdateKeepsTheKindAndOwnerAndDeleteTakesOneRow) {
     const long lngId = Add(2, 1, 0, "06:00", "07:00", 0, 3);
     const long lngOther = Add(2, 1, 0, "09:00", "10:00", 0, 3);
-    ASSERT_TRUE(Update_Schedule(lngId, 0, 3, 4, 2048, "13:00", "14:15"));
+    ASSERT_TRUE(Update_Schedule(lngId, 0, 3, 4, 2048, "13:00", "14:15", 0, 3));
     EXPECT_EQ(Query("SELECT SCH_FOR, SCH_SUB_TYPE, D_W_M, WEEKDAYS, MONTHS, FROM_TIME, TO_TIME, COMPUTER_ID, USER_ID "
                     "FROM SCH_TBL WHERE SCH_ID=" +
                     QString::number(lngId)),

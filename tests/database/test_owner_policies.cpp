@@ -190,7 +190,7 @@ const Owner_Case OWNER_CASES[] = {
     {"FeatureBits", "FEATURE_BITS", [](long c, long u) { return Write_Feature_Bits(c, u, BIT_31 | 4); },
      [](long c, long u, QString& s) {
          Flag_Word v = 0;
-         const bool b = Read_Feature_Bits(c, u, v);
+         const bool b = static_cast<bool>(Read_Feature_Bits(c, u, v));
          s = QString::number(v);
          return b;
      },
@@ -198,7 +198,7 @@ const Owner_Case OWNER_CASES[] = {
     {"StatusBits", "STATUS_BITS", [](long c, long u) { return Write_Status_Bits(c, u, 4); },
      [](long c, long u, QString& s) {
          Flag_Word v = 0;
-         const bool b = Read_Status_Bits(c, u, v);
+         const bool b = static_cast<bool>(Read_Status_Bits(c, u, v));
          s = QString::number(v);
          return b;
      },
@@ -214,7 +214,7 @@ const Owner_Case OWNER_CASES[] = {
      [](long c, long u) { return Set_Status_Bit(true, 4, c, u); },
      [](long c, long u, QString& s) {
          Flag_Word v = 0;
-         const bool b = Read_Status_Bits(c, u, v);
+         const bool b = static_cast<bool>(Read_Status_Bits(c, u, v));
          s = QString::number(v);
          return b;
      },
@@ -268,6 +268,42 @@ TEST_P(InternetModeReadTest, ReadsTheOwnersRow) {
 INSTANTIATE_TEST_SUITE_P(Cases, InternetModeReadTest,
                          ::testing::Values(Mode_Read_Case{1, 8, 18}, Mode_Read_Case{0, 7, 17},
                                            Mode_Read_Case{-3, 7, 17}));
+
+// A write of the owner's own row that finds none: the owner is gone.
+const char* const USER_GONE = "The user is no longer stored: another program removed it.";
+
+// A write of the owner's own row that changes none: the owner is gone when her row is not
+// there (reported in the words of every write for a removed owner), and only not stored
+// as shown when the row is there and a trigger kept it.
+TEST_F(OwnerTest, AnOwnerRowWriteThatChangesNoneTellsTheOwnerGoneFromARowKept) {
+    const std::function<Row_Write()> writes[] = {
+        [&] { return Set_Device_Lock(0, lngBob, 61); },
+        [&] { return Set_Application_Message(0, lngBob, 1, "no"); },
+        [&] { return Set_Website_Message(0, lngBob, 1, "no", "http://x.example"); },
+        [&] { return Write_Feature_Bits(0, lngBob, 4); },
+        [&] { return Set_Internet_Mode(0, lngBob, 2); },
+    };
+    Exec("CREATE TRIGGER keep BEFORE UPDATE ON USER_TBL BEGIN SELECT RAISE(IGNORE); END");
+    const test::Rows before = Query("SELECT * FROM USER_TBL ORDER BY USER_ID");
+    for (const auto& write : writes) {
+        const Row_Write written = write();
+        EXPECT_TRUE(written.Not_Stored());
+        EXPECT_FALSE(written.Owner_Gone());
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].strText, "The user is not stored as listed, so nothing was changed.");
+    }
+    EXPECT_EQ(Query("SELECT * FROM USER_TBL ORDER BY USER_ID"), before);
+    Exec("DROP TRIGGER keep");
+    Exec("DELETE FROM USER_TBL WHERE USER_ID=2");
+    for (const auto& write : writes) {
+        EXPECT_TRUE(write().Owner_Gone());
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].strText, USER_GONE);
+        EXPECT_EQ(boxes[0].lngStyle, 16);
+    }
+}
 
 TEST_F(OwnerTest, OwnerRowMissingFailsWithOneBoxAndLeavesTheOutParameters) {
     long lngLock = 5, lngType = 5;
@@ -477,26 +513,25 @@ struct Word_Write_Case {
 
 void PrintTo(const Word_Write_Case& c, std::ostream* os) { *os << c.strName; }
 
-const char* const NO_USER = "The user is not stored as listed, so nothing was changed.";
 
 const Word_Write_Case WORD_WRITES[] = {
     {"FeatureBit", "SELECT FEATURE_BITS FROM USER_TBL WHERE USER_ID=2", "UPDATE USER_TBL SET FEATURE_BITS=%1",
      "DELETE FROM USER_TBL WHERE USER_ID=2", [](long u) { return Set_Feature_Bit(true, 4, 0, u); }, "16385", "16389",
-     NO_USER},
+     USER_GONE},
     {"StatusBit", "SELECT STATUS_BITS FROM USER_TBL WHERE USER_ID=2", "UPDATE USER_TBL SET STATUS_BITS=%1",
      "DELETE FROM USER_TBL WHERE USER_ID=2", [](long u) { return Set_Status_Bit(false, 4, 0, u); }, "12", "8",
-     NO_USER},
+     USER_GONE},
     {"ComputerFeatureBit", "SELECT FEATURE_BITS FROM COMPUTER_TBL WHERE COMPUTER_ID=1",
      "UPDATE COMPUTER_TBL SET FEATURE_BITS=%1", "DELETE FROM COMPUTER_TBL WHERE COMPUTER_ID=1",
      [](long u) { return Set_Feature_Bit(false, 1, 1, u); }, "3", "2",
-     "The computer is not stored as listed, so nothing was changed."},
+     "The computer is no longer stored: another program removed it."},
     // The USB field and a bit above the three fields go; the floppy field stays.
     {"DeviceLock", "SELECT DEVICE_LOCK FROM USER_TBL WHERE USER_ID=2", "UPDATE USER_TBL SET DEVICE_LOCK=%1",
      "DELETE FROM USER_TBL WHERE USER_ID=2",
      [](long u) {
          return Change_Device_Lock(0, u, [](Flag_Word& lngLock) { lngLock &= 3; });
      },
-     "115", "3", NO_USER},
+     "115", "3", USER_GONE},
     {"ClientOptions", "SELECT CLIENT_OPTIONS FROM SETTINGS_TBL", "UPDATE SETTINGS_TBL SET CLIENT_OPTIONS=%1",
      "UPDATE SETTINGS_TBL SET SETTINGS_ID=5",
      [](long) {

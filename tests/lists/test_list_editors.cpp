@@ -53,7 +53,6 @@ struct Member {
     const char* strSample;       // a valid entry as stored
     const char* strForm;         // the dialog the console's menu item opens
     void (frmMain::*menu)();
-    bool blnExportErrorsReported = true;
     const char* strEditDuplicate = nullptr;  // when an edit's message differs from Add's
 };
 
@@ -87,12 +86,12 @@ const Member MEMBERS[] = {
      "Email Filter", "txtPOP3Emails", "cmdPOP3Add", "cmdPOP3Edit", "cmdPOP3Remove", "cmdPOP3Import", "cmdPOP3Export",
      "lvwPOP3Filter", "chkEnableFilter", "POP3_TBL", "POP3_EMAIL", 64, "POP3 Filter", "EmailAddress already exist!.",
      "Are you sure you want to delete the selected Email Address(s)?", "_Blocked_POP3_Email_Address_List", 20,
-     "@example.org", "frmEmailFilter", &frmMain::mnuEmailFilter_Click, true, "Email Address already exist!."},
+     "@example.org", "frmEmailFilter", &frmMain::mnuEmailFilter_Click, "Email Address already exist!."},
     {"Window", [](frmMain& m) { return new frmWindowBlocker(m); }, "Window Blocker", "txtWindowBlocker", "cmdAdd",
      "cmdEdit", "cmdRemove", "cmdImport", "cmdExport", "lvwWindowBlocker", "chkEnableWindowBlocker", "WINDOW_TBL",
      "WINDOW_TITLE", 256, "Window Blocker", "Window Title already exist!.",
      "Are you sure you want to delete the selected Window Title(s)?", "_Blocked_Window_List", 20, "Untitled - Notepad",
-     "frmWindowBlocker", &frmMain::mnuWindowBlocker_Click, false},
+     "frmWindowBlocker", &frmMain::mnuWindowBlocker_Click},
     {"EXE", [](frmMain& m) { return new frmEXEBlocker(m); }, "EXE Blocker", "txtEXEBlocker", "cmdAdd", "cmdEdit",
      "cmdRemove", "cmdImport", "cmdExport", "lvwEXEBlocker", "chkEnableEXEBlocker", "EXE_TBL", "EXE_NAME", 128,
      "EXE Blocker", "EXE Name already exist!.", "Are you sure you want to delete the selected EXE(s)?",
@@ -258,18 +257,19 @@ TEST_P(ListEditorTest, ExportOfAnEmptyListAndCancelWriteNothing) {
     EXPECT_FALSE(QFile::exists(QString("alice") + M().strExportSuffix));
 }
 
-TEST_P(ListEditorTest, ExportIntoAnUnwritablePlaceIsReportedUnlessTheListExportsSilently) {
+// Every list says so when its export cannot write the file; the dialog stays open.
+TEST_P(ListEditorTest, ExportIntoAnUnwritablePlaceIsReported) {
     Insert_Row("a1.x", m_lngUser);
     Open();
-    fileDialog->Choose(Temp_Path("no/such/folder/out.txt"));
+    const QString strPath = Temp_Path("no/such/folder/out.txt");
+    fileDialog->Choose(strPath);
     Click(M().strExport);
     auto boxes = Boxes();
-    if (!M().blnExportErrorsReported) {
-        EXPECT_TRUE(boxes.empty());
-        return;
-    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].lngStyle, 16);
+    EXPECT_TRUE(boxes[0].strText.startsWith("Cannot write " + strPath + ": ")) << boxes[0].strText.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(QFile::exists(strPath));
 }
 
 TEST_P(ListEditorTest, ImportReadsQuotedAndCommaSeparatedFields) {

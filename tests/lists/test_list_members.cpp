@@ -92,7 +92,7 @@ TEST_F(WindowBlockerTest, ImportSplitsAtCommasCutsToThirtyAndChecksNothing) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(WindowBlockerTest, ExportNamesTheWindowListAndAFailedOneStaysSilent) {
+TEST_F(WindowBlockerTest, ExportNamesTheWindowListAndAFailedOneSaysSo) {
     Insert_Rows("WINDOW_TBL", "WINDOW_TITLE", {"Calculator", "Untitled - Notepad"});
     Open<frmWindowBlocker>();
     const QString strPath = Temp_Path("titles.txt");
@@ -104,11 +104,15 @@ TEST_F(WindowBlockerTest, ExportNamesTheWindowListAndAFailedOneStaysSilent) {
     QFile file(strPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("Calculator\r\nUntitled - Notepad\r\n"));
-    // A folder in place of the file: the export fails and says nothing.
+    // A folder in place of the file: the export fails, says so once and the dialog stays open.
     fileDialog->Choose(Temp_Path(""));
     Click("cmdExport");
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(Log_Lines().filter("E: ").isEmpty());
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].strText.startsWith("Cannot write " + Temp_Path("") + ": ")) << boxes[0].strText.toStdString();
+    EXPECT_EQ(boxes[0].lngStyle, 16);
+    EXPECT_EQ(Log_Lines().filter("E: Cannot write ").size(), 1);
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(WindowBlockerTest, WithTwentyFiveTitlesAnotherLeavesTheColumnAsItIs) {

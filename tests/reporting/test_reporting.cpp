@@ -1181,11 +1181,15 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ExportNameTest,
                                            Export_Name_Case{"Email", 3, "email report", "_Email_Rpt_Details"}),
                          [](const auto& info) { return std::string(info.param.strName); });
 
-TEST_F(ExportTest, AFileThatCannotBeWrittenEndsTheExportSilently) {
+TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedOnce) {
     Url(m_lngUser, "u", "d", TODAY + " 09:00:00", TODAY + " 09:01:00");
     Open();
     Export(Temp_Path("no/such/folder/report"));
-    EXPECT_TRUE(Boxes().empty());
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].strText.startsWith("Cannot write " + Temp_Path("no/such/folder/report.html") + ": "))
+        << boxes[0].strText.toStdString();
+    EXPECT_EQ(boxes[0].lngStyle, 16);
     EXPECT_FALSE(QFile::exists(Temp_Path("no/such/folder/report.html")));
     reporting::clsHTML html;
     Report_List list;

@@ -685,7 +685,9 @@ std::string Member_Fault_Name(const ::testing::TestParamInfo<std::tuple<Member, 
 
 class ScheduleRemoveFaultTest : public ScheduleEditorFaultTest {};
 
-TEST_P(ScheduleRemoveFaultTest, RemoveStopsAtTheFirstRefusedDeleteWhichStaysListedWithTheRowsAfterIt) {
+// A delete the database refuses alone leaves only its own row listed and the Remove
+// goes on; one that rolls the whole transaction back keeps every row. One box either way.
+TEST_P(ScheduleRemoveFaultTest, ARefusedDeleteStaysListedAloneAndARollbackKeepsEveryRow) {
     Schedule("07:00", "08:00");
     Schedule("09:00", "10:00");
     Schedule("11:00", "12:00");
@@ -698,15 +700,23 @@ TEST_P(ScheduleRemoveFaultTest, RemoveStopsAtTheFirstRefusedDeleteWhichStaysList
     ASSERT_EQ(boxes.size(), 2u) << "the question and one error";
     EXPECT_EQ(boxes[1].strText, test::Fault_Text(Fault()));
     EXPECT_EQ(boxes[1].lngStyle, 16);
-    EXPECT_EQ(Rows(*List()), (test::Rows{{"Daily", "09:00", "10:00", ""}, {"Daily", "11:00", "12:00", ""}}));
-    EXPECT_EQ(Stored(M().lngScheduleFor),
-              (test::Rows{{"1", "0", "0", "09:00", "10:00"}, {"1", "0", "0", "11:00", "12:00"}}));
-    // Once the database lets them go, both go; Remove on an empty list asks nothing.
+    if (test::Rolls_Back_Transaction(Fault())) {
+        EXPECT_EQ(Rows(*List()), (test::Rows{{"Daily", "07:00", "08:00", ""},
+                                             {"Daily", "09:00", "10:00", ""},
+                                             {"Daily", "11:00", "12:00", ""}}));
+        EXPECT_EQ(Stored(M().lngScheduleFor), (test::Rows{{"1", "0", "0", "07:00", "08:00"},
+                                                          {"1", "0", "0", "09:00", "10:00"},
+                                                          {"1", "0", "0", "11:00", "12:00"}}));
+    } else {
+        EXPECT_EQ(Rows(*List()), (test::Rows{{"Daily", "09:00", "10:00", ""}}));
+        EXPECT_EQ(Stored(M().lngScheduleFor), (test::Rows{{"1", "0", "0", "09:00", "10:00"}}));
+    }
+    // Once the database lets them go, all go; Remove on an empty list asks nothing.
     made->Release();
-    for (long i = 1; i <= 2; ++i) List()->Set_Selected(i, true);
+    for (long i = 1; i <= List()->Count(); ++i) List()->Set_Selected(i, true);
     messageBox->Answer(platform::vbYes);
     Click("cmdRemove");
-    Boxes();
+    EXPECT_EQ(Boxes().size(), 1u) << "the question alone";
     EXPECT_EQ(List()->Count(), 0);
     EXPECT_TRUE(Stored(M().lngScheduleFor).empty());
     Click("cmdRemove");

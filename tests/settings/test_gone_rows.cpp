@@ -1,28 +1,22 @@
 // Every dialog that writes one row by its id, after another program deleted that row
 // behind the console's back: the write changes nothing, so it is no success. One box
 // says the row is not stored as listed, nothing stored changes, and a list shows
-// what is stored. Last, the internet scheduler's own Copy button copying another
-// user's schedules onto the user, which gives the rows new ids.
+// what is stored (the owner's own row gone is the owner gone: test_removed_user.cpp).
+// Last, the internet scheduler's own Copy button copying another user's schedules onto
+// the user, which gives the rows new ids.
 #include "console/frmExceptionList.h"
 #include "console/frmManageUsers.h"
 #include "console/modCopySettings.h"
 #include "database/modDBFunctions.h"
 #include "lists/ListEditor.h"
-#include "lists/frmFileFilter.h"
 #include "lists/frmPortFilter.h"
 #include "platform/Controls.h"
 #include "platform/ListView.h"
 #include "schedules/frmApplicationScheduler.h"
-#include "schedules/frmApplicationSettings.h"
-#include "schedules/frmDeviceSettings.h"
 #include "schedules/frmInternetScheduler.h"
-#include "schedules/frmInternetSettings.h"
 #include "support/ConsoleFixture.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QTimeEdit>
 #include <functional>
 
@@ -113,7 +107,6 @@ QStringList Schedules_Stored(GoneRowTest& t, int lngSchFor) {
 }
 
 const char* const FIRST_SCHEDULE_GONE = "DELETE FROM SCH_TBL WHERE SCH_ID=(SELECT MIN(SCH_ID) FROM SCH_TBL WHERE USER_ID=%1)";
-const char* const OWNER_GONE = "DELETE FROM USER_TBL WHERE USER_ID=%1";
 
 // A schedule editor's Remove of its first row, and the Save of an edit of it.
 template <class Form>
@@ -147,29 +140,6 @@ QStringList Exceptions_Stored(GoneRowTest& t) {
     return t.Column("SELECT E_USER_NAME FROM USER_EXCPN_TBL ORDER BY E_ID");
 }
 void Two_Exceptions(GoneRowTest& t) { t.Run("INSERT INTO USER_EXCPN_TBL (E_USER_NAME) VALUES ('svc'), ('guest')"); }
-
-// A settings dialog over an owner row that is gone has nothing to show and nothing
-// pending: its Apply is off.
-QStringList Nothing_Pending(GoneRowTest& t) {
-    return {t.Control<QWidget>("cmdApply")->isEnabled() ? "pending" : "nothing pending"};
-}
-QStringList Nothing_To_Apply(GoneRowTest&) { return {"nothing pending"}; }
-
-// The owner's stored row for the Enable box: none, so the box shows its bit unset, as loaded.
-QStringList Enable_Box_Shown(GoneRowTest& t) {
-    return {t.Control<QCheckBox>("chkEnableFileFilter")->isChecked() ? "1" : "0"};
-}
-
-template <class Form>
-Gone_Case Owner_Apply(const char* strName, std::function<void(GoneRowTest&)> change) {
-    return {strName, [](GoneRowTest&) {},
-            [=](GoneRowTest& t) {
-                t.Open_Dialog<Form>();
-                change(t);
-            },
-            OWNER_GONE, [](GoneRowTest& t) { t.Press("cmdApply"); }, 0, modDBFunctions::No_User_Message,
-            Nothing_Pending, Nothing_To_Apply};
-}
 
 const Gone_Case CASES[] = {
     Schedule_Remove<frmInternetScheduler>("InternetSchedulerRemove", 1, "lvwInternetScheduler"),
@@ -214,22 +184,6 @@ const Gone_Case CASES[] = {
      },
      "DELETE FROM PORT_TBL WHERE PORT_NO=80", [](GoneRowTest& t) { t.Press_Yes("cmdFRemove"); }, 36,
      [] { return modDBFunctions::No_Row_Message("80"); }, nullptr, nullptr},
-    // The owner's row: internet mode (feature and status bits, IA_ON_OFF), schedule-for,
-    // device lock, the two messages, and a feature bit of an Enable box.
-    Owner_Apply<frmInternetScheduler>("InternetModeOn",
-                                      [](GoneRowTest& t) { t.Control<QRadioButton>("optInternetMode_0")->click(); }),
-    Owner_Apply<frmInternetScheduler>("InternetModeScheduler",
-                                      [](GoneRowTest& t) { t.Control<QRadioButton>("optInternetMode_2")->click(); }),
-    Owner_Apply<frmDeviceSettings>("DeviceLock",
-                                   [](GoneRowTest& t) { t.Control<QRadioButton>("optUSB_0")->click(); }),
-    Owner_Apply<frmInternetSettings>(
-        "WebsiteMessage", [](GoneRowTest& t) { t.Control<platform::Text_Box>("txtBlMessage")->setText("Blocked"); }),
-    Owner_Apply<frmApplicationSettings>(
-        "ApplicationMessage", [](GoneRowTest& t) { t.Control<QLineEdit>("txtBlkdApplnMsg")->setText("Blocked"); }),
-    {"FeatureBitEnableBox", [](GoneRowTest&) {}, [](GoneRowTest& t) { t.Open_Dialog<frmFileFilter>(); }, OWNER_GONE,
-     // The click reads the flags first: the row is gone, so no question whose Yes could store nothing.
-     [](GoneRowTest& t) { t.Press("chkEnableFileFilter"); }, 0, modDBFunctions::No_User_Message,
-     Enable_Box_Shown, [](GoneRowTest&) { return QStringList{"0"}; }},
 };
 
 TEST_P(GoneRowTest, OneBoxNothingStoredChangesAndTheDialogShowsWhatIsStored) {

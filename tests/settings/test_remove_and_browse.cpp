@@ -7,11 +7,14 @@
 #include "console/frmManageUsers.h"
 #include "lists/frmEXEBlocker.h"
 #include "platform/ListView.h"
+#include "schedules/frmApplicationScheduler.h"
+#include "schedules/frmInternetScheduler.h"
 #include "schedules/frmInternetSettings.h"
 #include "services/modFilterLibrary.h"
 #include "support/ConsoleFixture.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <functional>
 
 using platform::ListView;
@@ -34,6 +37,10 @@ struct Walk_Case {
     // The table and column the items are stored in; the owner's rows only when blnOwned.
     const char *strTable, *strColumn;
     bool blnOwned;
+    // How an item's row is stored (%1 the item, %2 the owner's id) when not as its
+    // column alone, and the sub-item that lists the item when not its text.
+    const char* strInsert = nullptr;
+    int lngListedSubItem = 0;
 };
 
 void PrintTo(const Walk_Case& c, std::ostream* os) { *os << c.strName; }
@@ -54,6 +61,7 @@ public:
     }
 
     QString Insert_Sql(const QString& strItem) const {
+        if (C().strInsert) return QString(C().strInsert).arg(strItem).arg(m_lngUser);
         if (C().blnOwned)
             return QString("INSERT INTO %1 (%2, COMPUTER_ID, USER_ID) VALUES ('%3', 0, %4)")
                 .arg(C().strTable, C().strColumn, strItem)
@@ -75,8 +83,16 @@ public:
         values.sort();
         return values;
     }
+    // What each listed item shows of its row.
+    QStringList Listed_Items() const {
+        if (C().lngListedSubItem == 0) return Listed(C().strList);
+        const ListView& list = *Find<ListView>(C().strList);
+        QStringList items;
+        for (long i = 1; i <= list.Count(); ++i) items << list.SubItem(i, C().lngListedSubItem);
+        return items;
+    }
     QStringList Listed_Sorted() const {
-        QStringList listed = Listed(C().strList);
+        QStringList listed = Listed_Items();
         listed.sort();
         return listed;
     }
@@ -94,7 +110,8 @@ public:
     void Walk() {
         if (C().blnRemove) {
             ListView& list = *Control<ListView>(C().strList);
-            for (long i = 1; i <= list.Count(); ++i) list.Set_Selected(i, C().items.contains(list.Text(i)));
+            const QStringList listed = Listed_Items();
+            for (long i = 1; i <= list.Count(); ++i) list.Set_Selected(i, C().items.contains(listed[i - 1]));
         } else {
             QString strChosen = QStringLiteral("C:\\Apps");
             for (const QString& strItem : C().items) strChosen += QChar(u'\0') + strItem;
@@ -130,6 +147,12 @@ std::function<void(WalkTest&)> Opens() {
 
 const QStringList NAMES{"anna", "bob", "carl"};
 const QStringList PROGRAMS{"a.exe", "b.exe", "c.exe"};
+// Three daily schedules, listed by their start times.
+const QStringList STARTS{"07:00", "09:00", "11:00"};
+const char* const INTERNET_SCHEDULE = "INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,TO_TIME,"
+                                      "COMPUTER_ID,USER_ID) VALUES (1,0,1,0,0,'%1','23:00',0,%2)";
+const char* const APPLICATION_SCHEDULE = "INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,"
+                                         "TO_TIME,COMPUTER_ID,USER_ID) VALUES (2,1,1,0,0,'%1','23:00',0,%2)";
 
 const Walk_Case WALK_CASES[] = {
     {"ListRemove", Opens<frmEXEBlocker>(), "lvwEXEBlocker", "cmdRemove", 1, true, PROGRAMS, "EXE_TBL", "EXE_NAME",
@@ -139,6 +162,10 @@ const Walk_Case WALK_CASES[] = {
      "E_USER_NAME", false},
     {"AlwaysAllowedRemove", Opens<frmInternetSettings>(), "lvwBypassedExe", "cmdRemove", 1, true, PROGRAMS,
      "BYPASS_EXE_TBL", "BYPASS_EXE", true},
+    {"InternetScheduleRemove", Opens<frmInternetScheduler>(), "lvwInternetScheduler", "cmdRemove", 1, true, STARTS,
+     "SCH_TBL", "FROM_TIME", true, INTERNET_SCHEDULE, 1},
+    {"ApplicationScheduleRemove", Opens<frmApplicationScheduler>(), "lvwApplicationScheduler", "cmdRemove", 1, true,
+     STARTS, "SCH_TBL", "FROM_TIME", true, APPLICATION_SCHEDULE, 1},
     {"AlwaysAllowedBrowse", Opens<frmInternetSettings>(), "lvwBypassedExe", "cmdBrowseExe", 0, false, PROGRAMS,
      "BYPASS_EXE_TBL", "BYPASS_EXE", true},
     {"ExeBlockerBrowse", Opens<frmEXEBlocker>(), "lvwEXEBlocker", "cmdBrowseExe", 0, false, PROGRAMS, "EXE_TBL",
@@ -205,7 +232,111 @@ TEST_P(RemoveGoneRowTest, TheOthersAreDeletedAndTheListShowsWhatIsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Removes, RemoveGoneRowTest,
-                         ::testing::ValuesIn(std::begin(WALK_CASES), std::begin(WALK_CASES) + 4),
+                         ::testing::ValuesIn(std::begin(WALK_CASES), std::begin(WALK_CASES) + 6),
                          [](const auto& info) { return std::string(info.param.strName); });
+
+}  // namespace
+
+namespace {
+
+// ---- A program name another program stored after the list was read ----
+// The programs' lists compare names ignoring letter case, and a name is the same in any
+// stored form. A name another program stored meanwhile, in any such form, is not stored a
+// second time (the always-allowed programs' table has no UNIQUE rule, the blocked
+// programs' one compares bytes): the write looks it up inside its transaction, and the
+// list then shows what is stored. A new name chosen with it is stored as usual.
+struct Stored_Form {
+    const char* strName;
+    const char* strStoredSql;  // the name as the other program stores it
+    QString strListed;         // how the list shows that row
+};
+
+const Stored_Form STORED_FORMS[] = {
+    {"SameText", "'tool.exe'", QStringLiteral("tool.exe")},
+    {"OtherCase", "'TOOL.EXE'", QStringLiteral("TOOL.EXE")},
+    // "TOOLÉ.EXE" in Windows-1252 (É is the byte C9); the console browses "toolé.exe".
+    {"Windows1252OtherCase", "CAST(X'544F4F4CC92E455845' AS TEXT)", QStringLiteral("TOOL\u00C9.EXE")},
+    {"BlobOtherCase", "X'546F6F6C2E457865'", QStringLiteral("Tool.Exe")},
+};
+
+struct Program_Caller {
+    const char* strName;
+    const char* strList;
+    const char* strTable;
+    const char* strColumn;
+    bool blnBrowse;  // Browse of two files, or Add of the typed name
+};
+
+void PrintTo(const Stored_Form& form, std::ostream* os) { *os << form.strName; }
+
+class StoredMeanwhileTest : public test::Dialog_Case_Test,
+                              public ::testing::WithParamInterface<std::tuple<Program_Caller, Stored_Form>> {
+public:
+    void SetUp() override {
+        Dialog_Case_Test::SetUp();
+        const QString strTarget = modFilterLibrary::Library_File();
+        if (!QFile::exists(strTarget)) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(DV_LHDVSOCK_FILE), strTarget));
+        }
+    }
+    // The owner's rows: how many, and the other program's one still as it stored it.
+    QString Owner_Rows(const Program_Caller& c, const QString& strWhere = QStringLiteral("1")) {
+        return Scalar(QString("SELECT COUNT(*) FROM %1 WHERE USER_ID=%2 AND %3").arg(c.strTable).arg(m_lngUser).arg(strWhere));
+    }
+    QStringList Listed_Sorted(const Program_Caller& c) const {
+        QStringList listed = Listed(c.strList);
+        listed.sort();
+        return listed;
+    }
+};
+
+void PrintTo(const Program_Caller& c, std::ostream* os) { *os << c.strName; }
+
+const Program_Caller PROGRAM_CALLERS[] = {
+    {"AlwaysAllowedBrowse", "lvwBypassedExe", "BYPASS_EXE_TBL", "BYPASS_EXE", true},
+    {"ExeBlockerBrowse", "lvwEXEBlocker", "EXE_TBL", "EXE_NAME", true},
+    {"AlwaysAllowedAdd", "lvwBypassedExe", "BYPASS_EXE_TBL", "BYPASS_EXE", false},
+};
+
+TEST_P(StoredMeanwhileTest, IsNotStoredAgainAndTheListShowsWhatIsStored) {
+    const auto& [c, form] = GetParam();
+    if (QLatin1String(c.strTable) == QLatin1String("EXE_TBL")) Open_Dialog<frmEXEBlocker>();
+    else Open_Dialog<frmInternetSettings>();
+    ASSERT_TRUE(Listed(c.strList).isEmpty());
+    Start_Other_Program()->Write_Now(QString("INSERT INTO %1 (%2, COMPUTER_ID, USER_ID) VALUES (%3, 0, %4)")
+                                         .arg(c.strTable, c.strColumn, QLatin1String(form.strStoredSql))
+                                         .arg(m_lngUser));
+    const QString strBrowsed = QLatin1String(form.strName) == QLatin1String("Windows1252OtherCase")
+                                   ? QStringLiteral("tool\u00E9.exe")
+                                   : QStringLiteral("tool.exe");
+    QStringList expected{form.strListed};
+    if (c.blnBrowse) {
+        fileDialog->Choose("C:\\Apps" + QString(QChar(u'\0')) + strBrowsed + QChar(u'\0') + "new.exe");
+        Press("cmdBrowseExe");
+        EXPECT_TRUE(Boxes().empty());
+        expected << "new.exe";
+    } else {
+        Control<QLineEdit>("txtByPassedExe")->setText(strBrowsed);
+        Press("cmdAdd");
+        std::vector<test::Shown_Box> boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].strText, "The Exe already exists in the list!");
+        EXPECT_EQ(boxes[0].lngStyle, 48);
+    }
+    expected.sort();
+    EXPECT_EQ(Owner_Rows(c), QString::number(expected.size())) << "the name is stored once";
+    EXPECT_EQ(Owner_Rows(c, QString("%1=%2").arg(c.strColumn, QLatin1String(form.strStoredSql))), "1");
+    if (c.blnBrowse) {
+        EXPECT_EQ(Owner_Rows(c, QString("%1='new.exe'").arg(c.strColumn)), "1");
+    }
+    EXPECT_EQ(Listed_Sorted(c), expected);
+    EXPECT_FALSE(dialog->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, StoredMeanwhileTest,
+                         ::testing::Combine(::testing::ValuesIn(PROGRAM_CALLERS), ::testing::ValuesIn(STORED_FORMS)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).strName) + std::get<1>(info.param).strName;
+                         });
 
 }  // namespace

@@ -17,12 +17,16 @@
 #include "schedules/frmDeviceSettings.h"
 #include "schedules/frmInternetScheduler.h"
 #include "schedules/frmInternetSettings.h"
+#include "reporting/frmReporting.h"
 #include "support/ConsoleFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimeEdit>
 #include <functional>
 
@@ -68,6 +72,8 @@ public:
         fileDialog->Choose(strPath);
     }
     QStringList List(const char* strList) const { return Listed(strList); }
+    long User() const { return m_lngUser; }
+    void Run(const QString& strSQL) { Exec(strSQL); }
 
     // What the console's user list shows, each name with the id its entry carries.
     QStringList Console_Users() const {
@@ -330,5 +336,177 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, RemovedOwnerDirectOpenTest,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).strName) + Gone_Name(std::get<1>(info.param));
                          });
+
+}  // namespace
+
+namespace {
+
+// ---- The updates for a user another program removed ----
+// Every update for the owner the dialog shows (an Enable box, the reporting switch, a
+// settings Apply, the internet mode, the device lock, a schedule's Save) follows the
+// inserts' rule: one box in the same words, nothing written for her (nor for a user added
+// again under her name), the console lists the users as stored, and the dialog closes.
+struct Update_Case {
+    const char* strName;
+    std::function<void(RemovedUserTest&)> open;    // opens the dialog and changes what the write stores
+    std::function<void(RemovedUserTest&)> write;   // the press that writes
+};
+
+void PrintTo(const Update_Case& c, std::ostream* os) { *os << c.strName; }
+
+std::function<void(RemovedUserTest&)> Presses(const char* strButton) {
+    return [=](RemovedUserTest& t) { t.Press(strButton); };
+}
+
+template <class Form>
+std::function<void(RemovedUserTest&)> Opens_And(std::function<void(RemovedUserTest&)> change) {
+    return [=](RemovedUserTest& t) {
+        t.Open_Dialog<Form>();
+        change(t);
+    };
+}
+
+// One daily schedule 07:00-08:00 of the owner, opened, its edit begun and its times changed.
+template <class Form>
+std::function<void(RemovedUserTest&)> Edits_Schedule(int lngSchFor, const char* strList) {
+    return [=](RemovedUserTest& t) {
+        t.Run(QString("INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,TO_TIME,COMPUTER_ID,"
+                       "USER_ID) VALUES (%1,0,1,0,0,'07:00','08:00',0,%2)")
+                   .arg(lngSchFor)
+                   .arg(t.User()));
+        t.Open_Dialog<Form>();
+        t.Control<platform::ListView>(strList)->Set_Selected(1, true);
+        t.Press("cmdEdit");
+        t.Set_Times("06:00", "06:30");
+    };
+}
+
+const Update_Case UPDATE_CASES[] = {
+    {"BlackListEnableBox", Opens<frmWebsiteFilter>(), Presses("chkEnableUrlFilter")},
+    {"FileEnableBox", Opens<frmFileFilter>(), Presses("chkEnableFileFilter")},
+    {"EmailEnableBox", Opens<frmEmailFilter>(), Presses("chkEnableFilter")},
+    {"PortEnableBox", Opens<frmPortFilter>(), Presses("chkEnablePortFilter")},
+    {"ExeEnableBox", Opens<frmEXEBlocker>(), Presses("chkEnableEXEBlocker")},
+    {"WindowEnableBox", Opens<frmWindowBlocker>(), Presses("chkEnableWindowBlocker")},
+    {"ApplicationSchedulerEnableBox", Opens<frmApplicationScheduler>(), Presses("chkEnableApplicationScheduler")},
+    {"ReportingSwitch", Opens<frmReporting>(), Presses("chkEnableReporting")},
+    {"InternetSettingsApply", Opens_And<frmInternetSettings>([](RemovedUserTest& t) {
+         t.Control<platform::Text_Box>("txtBlMessage")->setPlainText("Blocked");
+     }),
+     Presses("cmdApply")},
+    {"ApplicationSettingsApply", Opens_And<frmApplicationSettings>([](RemovedUserTest& t) {
+         t.Control<QLineEdit>("txtBlkdApplnMsg")->setText("Blocked");
+     }),
+     Presses("cmdApply")},
+    {"InternetModeOnApply",
+     Opens_And<frmInternetScheduler>([](RemovedUserTest& t) { t.Control<QRadioButton>("optInternetMode_0")->click(); }),
+     Presses("cmdApply")},
+    {"InternetModeSchedulerApply",
+     Opens_And<frmInternetScheduler>([](RemovedUserTest& t) { t.Control<QRadioButton>("optInternetMode_2")->click(); }),
+     Presses("cmdApply")},
+    {"DeviceLockApply",
+     Opens_And<frmDeviceSettings>([](RemovedUserTest& t) { t.Control<QRadioButton>("optUSB_0")->click(); }),
+     Presses("cmdApply")},
+    {"InternetScheduleSave", Edits_Schedule<frmInternetScheduler>(1, "lvwInternetScheduler"), Presses("cmAdd")},
+    {"ApplicationScheduleSave", Edits_Schedule<frmApplicationScheduler>(2, "lvwApplicationScheduler"),
+     Presses("cmAdd")},
+};
+
+class RemovedOwnerUpdateTest : public RemovedUserTest,
+                               public ::testing::WithParamInterface<std::tuple<Update_Case, Gone>> {
+public:
+    // Every row a write for the owner could change, whole: her row (and a new one under
+    // her name), her schedules.
+    test::Rows Everything() {
+        test::Rows rows;
+        for (const char* strTable : {"USER_TBL", "COMPUTER_TBL", "SCH_TBL"})
+            for (QStringList& row : Query(QString("SELECT '%1', * FROM %1 ORDER BY rowid").arg(strTable)))
+                rows.push_back(std::move(row));
+        return rows;
+    }
+};
+
+TEST_P(RemovedOwnerUpdateTest, WritesNothingSaysSoOnceClosesTheDialogAndTheConsoleListsTheUsersAsStored) {
+    const auto& [c, gone] = GetParam();
+    c.open(*this);
+    ASSERT_TRUE(Boxes().empty()) << "the dialog opened without a box";
+    Remove_Owner(gone);
+    const test::Rows before = Everything();
+    c.write(*this);
+    Expect_Owner_Gone_Said_Once();
+    EXPECT_EQ(Everything(), before) << "nothing written for her";
+    EXPECT_TRUE(dialog->isHidden());
+    EXPECT_EQ(Log_Lines().filter("E: " + modDBFunctions::Owner_Gone_Message(0)).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, RemovedOwnerUpdateTest,
+                         ::testing::Combine(::testing::ValuesIn(UPDATE_CASES),
+                                            ::testing::Values(Gone::Removed, Gone::Re_Added)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).strName) + Gone_Name(std::get<1>(info.param));
+                         });
+
+// An Enable box reads the flags before it asks: a user removed after that read (while the
+// question is open) is found by the write, with the same one box after the question.
+class RemovedAfterTheQuestionTest : public RemovedUserTest, public ::testing::WithParamInterface<Update_Case> {};
+
+TEST_P(RemovedAfterTheQuestionTest, TheWriteFindsHerGoneAndTheDialogCloses) {
+    const Update_Case& c = GetParam();
+    c.open(*this);
+    auto other = Start_Other_Program();
+    other->Write_At_Statement("SELECT FEATURE_BITS", "DELETE FROM USER_TBL WHERE USER_ID=" + QString::number(User()));
+    messageBox->Answer(platform::vbYes);
+    c.write(*this);
+    EXPECT_TRUE(other->Finish());
+    EXPECT_TRUE(other->Wrote_At_Marker());
+    std::vector<test::Shown_Box> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u) << "the question, then the one box";
+    EXPECT_EQ(boxes[0].lngStyle, 36);
+    EXPECT_EQ(boxes[1].strText, modDBFunctions::Owner_Gone_Message(0));
+    EXPECT_EQ(boxes[1].lngStyle, 16);
+    EXPECT_EQ(Console_Users(), Stored_Users());
+    EXPECT_TRUE(dialog->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, RemovedAfterTheQuestionTest,
+                         ::testing::ValuesIn(std::begin(UPDATE_CASES), std::begin(UPDATE_CASES) + 8),
+                         [](const auto& info) { return std::string(info.param.strName); });
+
+}  // namespace
+
+namespace {
+
+// A copy started from a dialog for her, that finds her removed (after it read the users):
+// it says so once, writes nothing, the console lists the users as stored, and the dialog
+// beneath, whose user is gone, closes once the copy dialog has.
+TEST_F(RemovedUserTest, ACopyThatFindsTheDialogsOwnUserRemovedClosesTheDialog) {
+    Insert_User("bob");
+    Open_Dialog<frmFileFilter>();
+    auto other = Start_Other_Program();
+    bool blnShown = false;
+    forms->onShow = [&](QWidget& form) {
+        blnShown = true;
+        form.show();
+        QCoreApplication::processEvents();
+        // Every destination: the all-users row and bob (she is the source).
+        form.findChild<QCheckBox*>("chkSelectAllDestinations")->click();
+        other->Write_At_Statement("SELECT USER_NAME, USER_ID FROM USER_TBL",
+                                  "DELETE FROM USER_TBL WHERE USER_ID=" + QString::number(User()));
+        form.findChild<QPushButton*>("cmdCopySettings")->click();
+        EXPECT_TRUE(other->Finish());
+        EXPECT_TRUE(other->Wrote_At_Marker());
+    };
+    Press("cmdCopySettings");
+    forms->onShow = nullptr;
+    ASSERT_TRUE(blnShown);
+    const std::vector<test::Shown_Box> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].strText, modDBFunctions::Owner_Gone_Message(0));
+    EXPECT_EQ(boxes[1].strText, "Features are not successfully copied");
+    EXPECT_EQ(Console_Users(), Stored_Users());
+    EXPECT_NE(Selected_Tag(), QString::number(User()));
+    EXPECT_TRUE(dialog->isHidden());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FILE_TBL"), "0");
+}
 
 }  // namespace
