@@ -469,9 +469,8 @@ Row_Write Change_Owner_Values(long lngComputerID, long lngUserID, QStringList as
     if (assignments.isEmpty()) assignments << strAnyColumn + "=" + strAnyColumn;
     const QString strSQL = "UPDATE " + Owner_Table(lngComputerID) + " SET " + assignments.join(',') +
                            Owner_Where(lngComputerID, lngUserID, " = ");
-    return modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
-        return modDB::Change_Row(hDb, strSQL, No_Owner_Message(lngComputerID));
-    });
+    return modDB::Write_In_One_Transaction(
+        [&](const Db_Connection& hDb) { return Change_Owner_Row(hDb, lngComputerID, lngUserID, strSQL); });
 }
 
 }  // namespace
