@@ -252,8 +252,12 @@ public:
     MY_TRANS(const MY_TRANS&) = delete;
     MY_TRANS& operator=(const MY_TRANS&) = delete;
     bool Began() const { return m_blnBegan; }
-    // The database's text of a BEGIN that failed ("" when it began or was not tried).
+    // The database's text of a BEGIN that failed ("" when it began or was not tried);
+    // also kept by a guard that reports nothing.
     const QString& Begin_Error() const { return m_strBeginError; }
+    // Why Commit() failed, for a guard that reports nothing: the database's text, or that
+    // the file was deleted or replaced meanwhile ("" when it committed or never began).
+    const QString& Commit_Error() const { return m_strCommitError; }
     // True while the transaction is open: it began, was not ended here, and SQLite did
     // not roll it back itself (as it may after a failed statement, on a full disk).
     bool Is_Open() const;
@@ -271,6 +275,7 @@ private:
     bool m_blnEnded = false;
     bool m_blnCommitted = false;
     QString m_strBeginError;
+    QString m_strCommitError;
 };
 
 // Runs writes (each answering a Row_Write) in one MY_TRANS on a connection of its own, so
