@@ -214,9 +214,10 @@ bool For_Each_Row_Utf8(const Db_Connection& hDb, const QString& strSQL,
 bool Add_Text_Function(const Db_Connection& hDb, const char* strName,
                        std::optional<QString> (*convert)(const QString& strValue));
 
-// Readies a connection for a query that fetches many rows from all over the file, such
-// as a report: each page is read from the file at most once. Only a hint; a connection
-// that cannot take it reads as before.
+// Readies a connection for a statement that reads or deletes many rows from all over the
+// file, such as a report and the delete of its events: each page is read from the file at
+// most once, and a page a write changed is kept until the commit rather than written out
+// early. Only a hint; a connection that cannot take it works as before.
 void Prepare_For_Many_Rows(const Db_Connection& hDb);
 
 // "VACUUM" on the settings database; logs its success.

@@ -49,6 +49,9 @@ QString Run_Deletes(const modDB::Db_Connection& hDb, const QString& strTable, co
 bool Delete_Listed_Events(const QString& strTable, const QString& strCondition, const Listed_Events& events) {
     modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
     if (!hDb) return false;  // reported by the open
+    // Deleted events lie all over the file, their index entries in another order: each
+    // page is read once and, changed, kept until the commit instead of written out early.
+    modDB::Prepare_For_Many_Rows(hDb);
     QString strError;
     bool blnDeleted = false;
     {
