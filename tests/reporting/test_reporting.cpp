@@ -763,7 +763,7 @@ const Delete_Case DELETE_CASES[] = {
 // is still in progress at the listing, so not listed; 'new' is written afterwards. In
 // the table 'run' and the events that stay lie between 'a' and 'b', so the listed rowids
 // are one alone and a run of two, with unlisted events in between.
-class Listed_Events_Test : public ReportingTest {
+class ListedEventsTest : public ReportingTest {
 protected:
     void Set_Up_Events(const Delete_Case& c, Table_Shape shape) {
         m_case = c;
@@ -842,11 +842,11 @@ protected:
     long m_lngKept = 0;
 };
 
-class DeleteTest : public Listed_Events_Test,
+class DeleteTest : public ListedEventsTest,
                    public ::testing::WithParamInterface<std::tuple<Delete_Case, Table_Shape>> {
 protected:
     void SetUp() override {
-        Listed_Events_Test::SetUp();
+        ListedEventsTest::SetUp();
         Set_Up_Events(std::get<0>(GetParam()), std::get<1>(GetParam()));
     }
 };
@@ -929,7 +929,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DeleteTest,
 // A table without an id column of its own gives a new row the rowid after the highest
 // one stored, so an event written after the newest listed one was deleted takes that
 // one's rowid. Still in progress, it is not the event that was listed, and it stays.
-TEST_F(Listed_Events_Test, AnEventWrittenUnderTheRowidOfAListedOneGoneMeanwhileStays) {
+TEST_F(ListedEventsTest, AnEventWrittenUnderTheRowidOfAListedOneGoneMeanwhileStays) {
     m_case = DELETE_CASES[0];
     for (const char* strUrl : {"a", "b", "c"}) Url(m_lngUser, strUrl, "d", TODAY + " 09:00:00", TODAY + " 09:01:00");
     const QString strRowid = Scalar("SELECT rowid FROM URL_RPT_TBL WHERE URL='c'");
@@ -968,11 +968,11 @@ TEST_F(ReportingTest, OneOrTwoListedEventsCannotBeDeletedFromTheViewer) {
 // ABORT undoes only its statement, a ROLLBACK the whole transaction, and neither leaves
 // any event deleted. A delete frees pages and takes none, so a full disk lets it
 // through: then the events are gone from both.
-class DeleteFaultTest : public Listed_Events_Test,
+class DeleteFaultTest : public ListedEventsTest,
                         public ::testing::WithParamInterface<std::tuple<Delete_Case, test::Fault, Table_Shape>> {
 protected:
     void SetUp() override {
-        Listed_Events_Test::SetUp();
+        ListedEventsTest::SetUp();
         Set_Up_Events(std::get<0>(GetParam()), std::get<2>(GetParam()));
     }
 };
