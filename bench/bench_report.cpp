@@ -4,6 +4,12 @@
 //                 shell running the same SELECT (its rows written to /dev/null);
 //   HTML export:  the viewer's Export, against `sqlite3 -html` writing the same rows
 //                 to a file.
+//   Delete Report: the viewer's Delete (answered Yes) until the emptied list is painted,
+//                 against the shell deleting the same rows by the report's condition
+//                 (--delete-sizes, default 1,000,000 events); each side starts from a
+//                 copy of one file. Once with the report's events written one after
+//                 another, once with another user's event written between each two of
+//                 them, so that no two listed events follow each other in the table.
 //   read through the page cache against a memory map: the report's query alone, its
 //                 rows read into the list's compact rows as the viewer does, on a
 //                 connection readied for the report (reference: the same connection
@@ -11,7 +17,8 @@
 //                 connection's page cache (--map-sizes, default 2,000,000 events).
 // Each figure is the median of the runs (default 3; --runs=N); the runs of the two
 // sides alternate, so both see the same machine.
-// Usage: bench_report [sqlite3 shell] [--runs=N] [--sizes=N,N,...] [--map-sizes=N,N,...]
+// Usage: bench_report [sqlite3 shell] [--runs=N] [--sizes=N,N,...] [--delete-sizes=N,N,...]
+//                     [--map-sizes=N,N,...]
 #include "BenchSupport.h"
 
 #include "console/frmMain.h"
@@ -26,6 +33,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTime>
 #include <algorithm>
 #include <memory>
@@ -33,19 +41,25 @@
 
 namespace {
 
-bool Insert_Events(const QString& strDb, int n, long lngUser) {
+// The other user whose events lie between the report's when they are interleaved.
+constexpr long OTHER_USER = 8;
+
+// Writes n URL events of lngUser; interleaved, each followed by the same event of OTHER_USER.
+bool Insert_Events(const QString& strDb, int n, long lngUser, bool blnInterleaved = false) {
     return bench::Insert_Rows(
         strDb,
         "INSERT INTO URL_RPT_TBL (USER_ID, URL, DOMAIN_NAME, EXE_NAME, SEND_BITS, RECEIVED_BITS, START_TIME, "
         "STOP_TIME) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        n, [lngUser](sqlite3_stmt* stmt, long i) {
+        blnInterleaved ? 2L * n : n, [lngUser, blnInterleaved](sqlite3_stmt* stmt, long lngRow) {
+            const long i = blnInterleaved ? lngRow / 2 : lngRow;
+            const long lngOwner = blnInterleaved && lngRow % 2 == 1 ? OTHER_USER : lngUser;
             const QTime start = QTime(0, 0).addSecs(static_cast<int>((i * 7919) % 86000));
             const QByteArray strDomain = QStringLiteral("www.site%1.example").arg(i % 5000).toUtf8();
             const QByteArray strUrl =
                 "http://" + strDomain + QStringLiteral("/path/page%1.html?q=%2").arg(i).arg(i % 97).toUtf8();
             const QByteArray strStart = ("2026-03-07 " + start.toString("HH:mm:ss")).toUtf8();
             const QByteArray strStop = ("2026-03-07 " + start.addSecs(60).toString("HH:mm:ss")).toUtf8();
-            sqlite3_bind_int64(stmt, 1, lngUser);
+            sqlite3_bind_int64(stmt, 1, lngOwner);
             sqlite3_bind_text(stmt, 2, strUrl.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(stmt, 3, strDomain.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(stmt, 4, "browser.exe", -1, SQLITE_STATIC);
@@ -78,11 +92,11 @@ double Time_Report_Query(const QString& strDb, const QString& strQuery, int lngC
 // A settings database of n URL events of one day for the user "surfer", a console with
 // that user chosen, and the report criteria set to that day.
 struct Report_Setup {
-    explicit Report_Setup(int n)
+    explicit Report_Setup(int n, bool blnInterleaved = false)
         : doubles(bench::Use_Windows_Folder(dir.path())), strDb(dir.filePath("tsdvstore.iil")) {
         if (!bench::Create_Settings_Database(strDb, "INSERT INTO USER_TBL (USER_ID, USER_NAME) VALUES (7, 'surfer')"))
             return;
-        if (!Insert_Events(strDb, n, 7)) return;
+        if (!Insert_Events(strDb, n, 7, blnInterleaved)) return;
         console = std::make_unique<frmMain>();
         bench::Choose_User(*console, QStringLiteral("surfer"));
         criteria = std::make_unique<frmReporting>(*console);
@@ -98,6 +112,63 @@ struct Report_Setup {
     std::unique_ptr<frmReporting> criteria;
 };
 
+// Delete Report on a report of n events, run after run, each side on a fresh copy of
+// one file; prints its row. Answers the runs that did not delete exactly the listed rows.
+int Time_Delete(const QString& strShell, int intRuns, int n, bool blnInterleaved) {
+    Report_Setup setup(n, blnInterleaved);
+    if (!setup.Ready()) return 1;
+    const bench::Doubles& doubles = setup.doubles;
+    const QString& strDb = setup.strDb;
+    frmReporting& criteria = *setup.criteria;
+    const QString strSource = setup.dir.filePath("source.iil");
+    const QString strShellDb = setup.dir.filePath("shell.iil");
+    const QString strScript = setup.dir.filePath("delete.sql");
+    if (!QFile::copy(strDb, strSource)) return 1;
+    const long long lngKept = blnInterleaved ? n : 0;
+    doubles.boxes->blnAnswerYes = true;
+    double dblDelete = 0;
+    long lngListed = 0, lngLeft = 0;
+    doubles.forms->onShow = [&](QWidget& form) {
+        form.show();
+        QApplication::processEvents();
+        auto* pList = form.findChild<reporting::Report_List*>(QStringLiteral("lvwReport"));
+        lngListed = pList->Count();
+        const double dblStart = bench::Now();
+        form.findChild<QPushButton*>(QStringLiteral("cmdDeleteReport"))->click();
+        QApplication::processEvents();
+        dblDelete = bench::Now() - dblStart;
+        lngLeft = pList->Count();
+        form.close();
+    };
+    int intFailures = 0;
+    std::vector<double> console, shell;
+    for (int r = 0; r < intRuns; ++r) {
+        QFile::remove(strDb);
+        QFile::copy(strSource, strDb);
+        doubles.boxes->texts.clear();
+        criteria.findChild<QPushButton*>(QStringLiteral("cmdCreateReport"))->click();
+        console.push_back(dblDelete);
+        if (lngListed != n + 9 || lngLeft != 8 ||
+            doubles.boxes->texts != QStringList{QStringLiteral("Successfuly deleted the listed Report(s)")} ||
+            bench::Count(strDb, "SELECT COUNT(*) FROM URL_RPT_TBL") != lngKept) {
+            qWarning("Delete Report: %ld rows listed, %ld left, %lld stored", lngListed, lngLeft,
+                     bench::Count(strDb, "SELECT COUNT(*) FROM URL_RPT_TBL"));
+            ++intFailures;
+        }
+
+        QFile::remove(strShellDb);
+        QFile::copy(strSource, strShellDb);
+        bench::Write_File(strScript, "DELETE FROM URL_RPT_TBL WHERE " + criteria.m_strCondition.toUtf8() + ";\n");
+        shell.push_back(bench::Time_Shell(strShell, strShellDb, strScript));
+        if (bench::Count(strShellDb, "SELECT COUNT(*) FROM URL_RPT_TBL") != lngKept) ++intFailures;
+        QFile::remove(strShellDb);
+    }
+    bench::Print_Row(blnInterleaved ? QStringLiteral("URL report, Delete Report, another user's events between")
+                                    : QStringLiteral("URL report, Delete Report"),
+                     n, bench::Median(console), bench::Median(shell), bench::Peak_Memory_MiB());
+    return intFailures;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -106,6 +177,7 @@ int main(int argc, char* argv[]) {
     const QString strShell = bench::Shell_Program(argc, argv);
     const int intRuns = std::max(1, bench::Option_List(argc, argv, "runs", {3}).value(0, 3));
     const QList<int> sizes = bench::Option_List(argc, argv, "sizes", {10000, 100000, 1000000});
+    const QList<int> deleteSizes = bench::Option_List(argc, argv, "delete-sizes", {1000000});
     const QList<int> mapSizes = bench::Option_List(argc, argv, "map-sizes", {2000000});
     bench::Print_Header();
 
@@ -154,6 +226,10 @@ int main(int argc, char* argv[]) {
         bench::Print_Row(QStringLiteral("URL report, HTML export"), n, bench::Median(exported), bench::Median(shellHtml), dblPeak);
     }
 
+    int intFailures = 0;
+    for (int n : deleteSizes)
+        for (bool blnInterleaved : {false, true}) intFailures += Time_Delete(strShell, intRuns, n, blnInterleaved);
+
     // The same query read through the page cache and through a memory map, on a file
     // bigger than the page cache.
     for (int n : mapSizes) {
@@ -175,5 +251,6 @@ int main(int argc, char* argv[]) {
         bench::Print_Row(QStringLiteral("URL report query, %1 MiB file, cache vs map").arg(dblFileMiB, 0, 'f', 0), n,
                          bench::Median(cached), bench::Median(mapped), bench::Peak_Memory_MiB());
     }
-    return 0;
+    if (intFailures > 0) QTextStream(stderr) << intFailures << " run(s) did not delete exactly the listed events\n";
+    return intFailures == 0 ? 0 : 1;
 }

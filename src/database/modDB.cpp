@@ -550,9 +550,11 @@ MY_TRANS::MY_TRANS(const Db_Connection& hDb, bool blnReport)
     // handler), and what it read could change before it writes.
     if (m_blnReport)
         m_blnBegan = Run_Query(m_hDb, QStringLiteral("BEGIN IMMEDIATE TRANSACTION MY_TRANS"), arrResult, lngRows);
-    else
-        m_blnBegan = m_hDb && sqlite3_exec(m_hDb.get(), "BEGIN IMMEDIATE TRANSACTION MY_TRANS", nullptr, nullptr,
-                                           nullptr) == SQLITE_OK;
+    else if (m_hDb) {
+        m_blnBegan =
+            sqlite3_exec(m_hDb.get(), "BEGIN IMMEDIATE TRANSACTION MY_TRANS", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!m_blnBegan) m_strBeginError = QString::fromUtf8(sqlite3_errmsg(m_hDb.get()));
+    }
     Hold_Boxes();
 }
 
@@ -622,13 +624,10 @@ bool MY_TRANS::Commit_Now() {
     if (File_Has_Moved(m_hDb.get())) {
         sqlite3_exec(m_hDb.get(), "ROLLBACK TRANSACTION MY_TRANS", nullptr, nullptr, nullptr);
         // Named as every other box names it, not with the links resolved as SQLite keeps it.
-        const QString strFile = Get_Database_File();
-        if (m_blnReport) Error_Block([&] {
-            modProgram::Log().Show_Error(QStringLiteral("The settings database ") + strFile +
-                                             QStringLiteral(" was deleted or replaced while this change was being "
-                                                            "written. Nothing of the change was stored."),
-                                         true);
-        });
+        m_strCommitError = QStringLiteral("The settings database ") + Get_Database_File() +
+                           QStringLiteral(" was deleted or replaced while this change was being written. Nothing "
+                                          "of the change was stored.");
+        if (m_blnReport) Error_Block([&] { modProgram::Log().Show_Error(m_strCommitError, true); });
         return false;
     }
     Query_Result arrResult;
@@ -638,8 +637,11 @@ bool MY_TRANS::Commit_Now() {
     const bool blnCommitted =
         m_blnReport ? Run_Query(m_hDb, QStringLiteral("COMMIT TRANSACTION MY_TRANS"), arrResult, lngRows)
                     : sqlite3_exec(m_hDb.get(), "COMMIT TRANSACTION MY_TRANS", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!blnCommitted && !sqlite3_get_autocommit(m_hDb.get()))
-        sqlite3_exec(m_hDb.get(), "ROLLBACK TRANSACTION MY_TRANS", nullptr, nullptr, nullptr);
+    if (!blnCommitted) {
+        m_strCommitError = QString::fromUtf8(sqlite3_errmsg(m_hDb.get()));
+        if (!sqlite3_get_autocommit(m_hDb.get()))
+            sqlite3_exec(m_hDb.get(), "ROLLBACK TRANSACTION MY_TRANS", nullptr, nullptr, nullptr);
+    }
     return blnCommitted;
 }
 

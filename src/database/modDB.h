@@ -220,9 +220,10 @@ bool For_Each_Row_Utf8(const Db_Connection& hDb, const QString& strSQL,
 bool Add_Text_Function(const Db_Connection& hDb, const char* strName,
                        std::optional<QString> (*convert)(const QString& strValue));
 
-// Readies a connection for a query that fetches many rows from all over the file, such
-// as a report: each page is read from the file at most once. Only a hint; a connection
-// that cannot take it reads as before.
+// Readies a connection for a statement that reads or deletes many rows from all over the
+// file, such as a report and the delete of its events: each page is read from the file at
+// most once, and a page a write changed is kept until the commit rather than written out
+// early. Only a hint; a connection that cannot take it works as before.
 void Prepare_For_Many_Rows(const Db_Connection& hDb);
 
 // "VACUUM" on the settings database; logs its success.
@@ -261,8 +262,12 @@ public:
     MY_TRANS(const MY_TRANS&) = delete;
     MY_TRANS& operator=(const MY_TRANS&) = delete;
     bool Began() const { return m_blnBegan; }
-    // The database's text of a BEGIN that failed ("" when it began or was not tried).
+    // The database's text of a BEGIN that failed ("" when it began or was not tried);
+    // also kept by a guard that reports nothing.
     const QString& Begin_Error() const { return m_strBeginError; }
+    // Why Commit() failed, for a guard that reports nothing: the database's text, or that
+    // the file was deleted or replaced meanwhile ("" when it committed or never began).
+    const QString& Commit_Error() const { return m_strCommitError; }
     // True while the transaction is open: it began, was not ended here, and SQLite did
     // not roll it back itself (as it may after a failed statement, on a full disk).
     bool Is_Open() const;
@@ -285,6 +290,7 @@ private:
     bool m_blnEnded = false;
     bool m_blnCommitted = false;
     QString m_strBeginError;
+    QString m_strCommitError;
 };
 
 // Runs writes (each answering a Row_Write) in one MY_TRANS on a connection of its own, so

@@ -165,7 +165,7 @@ bool frmReport::Load_Report() {
         // as the list has columns.
         const int lngColumns = static_cast<int>(Columns_Of(Kind(), Filter()).size());
         reporting::Report_Rows rows;
-        long long lngLastId = 0;
+        reporting::Listed_Events events;
         {
             modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
             // A report walks the events' index and fetches each row from wherever it
@@ -174,18 +174,20 @@ bool frmReport::Load_Report() {
             if (!modDB::For_Each_Row_Utf8(hDb, m_frmReporting.m_strQuery,
                                           [&](const QByteArrayView* values, int lngValues) {
                                               rows.Append(values, lngValues, lngColumns);
-                                              // An event's id follows the shown columns.
+                                              // An event's rowid follows the shown columns.
                                               if (lngValues > lngColumns) {
                                                   const QByteArrayView id = values[lngColumns];
                                                   long long lngId = 0;
-                                                  std::from_chars(id.data(), id.data() + id.size(), lngId);
-                                                  lngLastId = std::max(lngLastId, lngId);
+                                                  if (std::from_chars(id.data(), id.data() + id.size(), lngId).ec ==
+                                                      std::errc())
+                                                      events.Add(lngId);
                                               }
                                           }))
                 return;
         }
         if (rows.Count() < 1) return;
-        m_lngLastListedId = lngLastId;
+        events.Close();
+        m_events = std::move(events);
 
         Add_Report_Columns();
         Resize_Controls();
@@ -309,17 +311,15 @@ void frmReport::cmdDeleteReport_Click() {
         Report_List& lvw = *ui->lvwReport;
         // Only a report of three events or more can be deleted from here, and only one
         // that lists events (not counts).
-        if (lvw.Count() <= 11 || m_lngLastListedId <= 0) return;
+        if (lvw.Count() <= 11 || m_events.Empty()) return;
         if (Ask(QStringLiteral("Are you sure you want to delete the listed Report(s)?"), 36) != platform::vbYes) return;
 
-        // The listed events and no other: the report's condition, up to the highest id it
-        // listed. Ids only grow, so an event another program wrote since is not named;
-        // one it deleted meanwhile is simply not there to delete.
-        const QString strSQL = "DELETE FROM " + m_frmReporting.m_strTable + " WHERE " + m_frmReporting.m_strCondition +
-                               " AND RPT_ID<=" + QString::number(m_lngLastListedId);
-        // The listed events leave the list only once they have left the database, so
-        // a failed delete never shows them gone.
-        if (!modDB::Execute_In_Transaction(strSQL)) return;
+        // The listed events and no other, by their rowids: an event another program
+        // wrote or ended since the listing is not among them. They leave the list only
+        // once they have left the database, so a failed delete never shows them gone.
+        if (!reporting::Delete_Listed_Events(m_frmReporting.m_strTable, m_frmReporting.m_strCondition, m_events))
+            return;
+        m_events.Clear();
         lvw.Remove_From(9);
         Ask(QStringLiteral("Successfuly deleted the listed Report(s)"), 64);
     });

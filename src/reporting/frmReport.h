@@ -6,6 +6,7 @@
 
 #include "platform/Dv_Dialog.h"
 #include "platform/Platform.h"
+#include "reporting/ListedEvents.h"
 #include "reporting/ReportList.h"
 
 #include <QDialog>
@@ -68,7 +69,6 @@ private:
     frmReporting& m_frmReporting;
     platform::Common_Dialog cmdlgMain;
     QString m_strReportTitle;
-    // The highest event id the report listed (0 when it lists no events, as a domain
-    // report): Delete deletes the listed events up to it.
-    long long m_lngLastListedId = 0;
+    // The events the report lists (none for a domain report): what Delete deletes.
+    reporting::Listed_Events m_events;
 };

@@ -221,16 +221,16 @@ void frmReporting::cmdCreateReport_Click() {
         if (lngFilter < 0 || lngFilter >= Kind(lngKind).filters.size())
             throw Run_Time_Error(Err_No::Subscript_Out_Of_Range, QStringLiteral("Subscript out of range"));
 
-        // Each event listed carries its id last, after the shown columns, so that Delete
-        // names the events listed (see m_strCondition). A domain report lists counts,
-        // which name no event, and is not deleted from the viewer.
+        // Each event listed carries its rowid last, after the shown columns, so that
+        // Delete names the events listed. A domain report lists counts, which name no
+        // event, and is not deleted from the viewer.
         QString strColumns, strTable, strUpper = QStringLiteral("' AND STOP_TIME<'"), strFilter, strGroup;
         switch (lngKind) {
             case 0:
                 strTable = QStringLiteral("URL_RPT_TBL");
                 if (lngFilter == 0) {
                     strColumns = QStringLiteral("URL,DOMAIN_NAME,EXE_NAME,SEND_BITS,RECEIVED_BITS,START_TIME,STOP_TIME,"
-                                                "RPT_ID");
+                                                "rowid");
                 } else {
                     strColumns = QStringLiteral("DOMAIN_NAME,COUNT(DOMAIN_NAME)");
                     strGroup = QStringLiteral(" GROUP BY DOMAIN_NAME");
@@ -239,18 +239,18 @@ void frmReporting::cmdCreateReport_Click() {
             case 1:
                 strTable = QStringLiteral("PROGRAM_RPT_TBL");
                 strColumns = QStringLiteral("PROGRAM_NAME,PRODUCT_NAME,PROGRAM_TITLE,PROGRAM_PATH,COMPANY_NAME,START_TIME,"
-                                            "STOP_TIME,RPT_ID");
+                                            "STOP_TIME,rowid");
                 break;
             case 2:
                 strTable = QStringLiteral("DEVICE_RPT_TBL");
                 strColumns = QStringLiteral("DEVICE,DEVICE_DESCRIPTION,DEVICE_LABEL,MANUFACTURER,START_TIME,STOP_TIME,"
-                                            "RPT_ID");
+                                            "rowid");
                 strFilter = QStringLiteral(" AND DEVICE_TYPE=%1").arg(lngFilter);
                 break;
             default:
                 strTable = QStringLiteral("EMAIL_RPT_TBL");
                 strColumns = QStringLiteral("FROM_ADDRESS,TO_ADDRESS,CC_ADDRESS,BCC_ADDRESS,SUBJECT,START_TIME,"
-                                            "ATTACHMENT,RPT_ID");
+                                            "ATTACHMENT,rowid");
                 strUpper = QStringLiteral("' AND START_TIME<'");
                 strFilter = QStringLiteral(" AND EMAIL_TYPE=%1").arg(lngFilter);
                 break;

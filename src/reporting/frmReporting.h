@@ -32,7 +32,7 @@ public:
     ~frmReporting() override;
 
     // The SELECT text of the last Create Report; empty until then. An event report
-    // lists each event's RPT_ID after the shown columns.
+    // lists each event's rowid after the shown columns.
     QString m_strQuery;
     // The events table it reads and the condition its events meet (user, period, type).
     QString m_strTable;

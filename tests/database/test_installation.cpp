@@ -44,6 +44,25 @@ TEST_F(InstallationTest, EveryTableAndColumnExists) {
     }
 }
 
+// The filtering components write the report tables with these columns alone; the
+// console names an event by its rowid, so it needs no id column of its own there.
+TEST_F(InstallationTest, ReportTablesHoldOnlyTheColumnsTheEventsAreDescribedWith) {
+    const std::vector<std::pair<QString, QStringList>> tables = {
+        {"URL_RPT_TBL", {"USER_ID", "URL", "DOMAIN_NAME", "EXE_NAME", "SEND_BITS", "RECEIVED_BITS", "START_TIME", "STOP_TIME"}},
+        {"PROGRAM_RPT_TBL",
+         {"USER_ID", "PROGRAM_NAME", "PRODUCT_NAME", "PROGRAM_TITLE", "PROGRAM_PATH", "COMPANY_NAME", "START_TIME", "STOP_TIME"}},
+        {"DEVICE_RPT_TBL",
+         {"USER_ID", "DEVICE_TYPE", "DEVICE", "DEVICE_DESCRIPTION", "DEVICE_LABEL", "MANUFACTURER", "START_TIME", "STOP_TIME"}},
+        {"EMAIL_RPT_TBL",
+         {"USER_ID", "EMAIL_TYPE", "FROM_ADDRESS", "TO_ADDRESS", "CC_ADDRESS", "BCC_ADDRESS", "SUBJECT", "START_TIME", "ATTACHMENT"}},
+    };
+    for (const auto& [strTable, columns] : tables) {
+        QStringList have;
+        for (const QStringList& row : Query("PRAGMA table_info(" + strTable + ")")) have << row[1];
+        EXPECT_EQ(have, columns) << strTable.toStdString();
+    }
+}
+
 TEST_F(InstallationTest, IdsAreAssignedByTheDatabaseAndNeverReused) {
     const long lngFirst = Insert_User("alice");
     EXPECT_EQ(lngFirst, 1);

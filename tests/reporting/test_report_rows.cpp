@@ -268,7 +268,7 @@ TEST_F(ForEachRowTest, HandsEveryRowOfEveryStatementInOrderWithNullAsEmpty) {
     modDB::Db_Connection hDb = Open();
     std::vector<QStringList> seen;
     EXPECT_TRUE(modDB::For_Each_Row(hDb,
-                                    "SELECT URL, SEND_BITS FROM URL_RPT_TBL WHERE USER_ID=5 ORDER BY RPT_ID; "
+                                    "SELECT URL, SEND_BITS FROM URL_RPT_TBL WHERE USER_ID=5 ORDER BY rowid; "
                                     "SELECT USER_ID FROM URL_RPT_TBL WHERE USER_ID=6",
                                     [&](const QStringList& row) { seen.push_back(row); }));
     const std::vector<QStringList> expected = {{"a", "10"}, {"", "20"}, {"6"}};
@@ -276,7 +276,7 @@ TEST_F(ForEachRowTest, HandsEveryRowOfEveryStatementInOrderWithNullAsEmpty) {
     // The same rows as UTF-8 bytes.
     seen.clear();
     EXPECT_TRUE(modDB::For_Each_Row_Utf8(hDb,
-                                         "SELECT URL, SEND_BITS FROM URL_RPT_TBL WHERE USER_ID=5 ORDER BY RPT_ID; "
+                                         "SELECT URL, SEND_BITS FROM URL_RPT_TBL WHERE USER_ID=5 ORDER BY rowid; "
                                          "SELECT USER_ID FROM URL_RPT_TBL WHERE USER_ID=6",
                                          [&](const QByteArrayView* values, int lngValues) {
                                              QStringList row;
@@ -297,7 +297,7 @@ TEST_F(ForEachRowTest, AnEventStoredInWindows1252IsListedAndExportedAsReadableUt
     Report_Rows rows;
     {
         modDB::Db_Connection hDb = Open();
-        ASSERT_TRUE(modDB::For_Each_Row_Utf8(hDb, "SELECT URL, EXE_NAME FROM URL_RPT_TBL WHERE USER_ID=5 ORDER BY RPT_ID",
+        ASSERT_TRUE(modDB::For_Each_Row_Utf8(hDb, "SELECT URL, EXE_NAME FROM URL_RPT_TBL WHERE USER_ID=5 ORDER BY rowid",
                                              [&](const QByteArrayView* values, int lngValues) {
                                                  rows.Append(values, lngValues, 2);
                                              }));
@@ -370,7 +370,7 @@ TEST_F(ForEachRowTest, AFileCutShortUnderAReportIsReportedOnceEvenWhenBiggerThan
     modDB::Prepare_For_Many_Rows(hDb);
     EXPECT_EQ(Query("PRAGMA page_count").front().front().toLongLong() * 4096, qint64(300) << 20);
     long lngRows = 0;
-    const bool blnRead = modDB::For_Each_Row_Utf8(hDb, "SELECT URL FROM URL_RPT_TBL ORDER BY RPT_ID",
+    const bool blnRead = modDB::For_Each_Row_Utf8(hDb, "SELECT URL FROM URL_RPT_TBL ORDER BY rowid",
                                                   [&](const QByteArrayView*, int) {
                                                       if (++lngRows == 1) QFile::resize(Database_File(), 8192);
                                                   });

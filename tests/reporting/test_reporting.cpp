@@ -318,7 +318,7 @@ TEST_F(ReportingTest, AnEventIsReportedOnlyWhenItLiesWhollyInsideThePeriodOfWhol
     EXPECT_EQ(rows[0][0], "u-ends-last-second");
     EXPECT_EQ(rows[1][0], "u-starts-at-midnight");
     EXPECT_EQ(dialog->m_strQuery,
-              QString("SELECT URL,DOMAIN_NAME,EXE_NAME,SEND_BITS,RECEIVED_BITS,START_TIME,STOP_TIME,RPT_ID FROM URL_RPT_TBL "
+              QString("SELECT URL,DOMAIN_NAME,EXE_NAME,SEND_BITS,RECEIVED_BITS,START_TIME,STOP_TIME,rowid FROM URL_RPT_TBL "
                       "WHERE USER_ID=%1 AND START_TIME>='2026-03-30 00:00:00' AND STOP_TIME<'2026-04-01 00:00:00' "
                       "ORDER BY URL ASC")
                   .arg(m_lngUser));
@@ -709,69 +709,164 @@ TEST_F(ReportingTest, TheDomainReportCannotBeDeletedFromTheViewer) {
 
 // ---- deleting the listed events
 
+// The shapes a report table is met in: only the columns the filtering components write
+// (as the installation makes it), or with an id column of its own first, an INTEGER
+// PRIMARY KEY that is the table's rowid (as files installed before have it).
+enum class Table_Shape { Described_Columns, With_Rpt_Id };
+
+const char* Shape_Name(Table_Shape shape) {
+    return shape == Table_Shape::Described_Columns ? "DescribedColumns" : "WithRptId";
+}
+
 struct Delete_Case {
     const char* strName;
     int lngKind, lngFilter;
     const char* strTable;
-    // Inserts three listed events of alice (%1) and the events that must stay (bob is %2).
-    const char* strListed;
-    const char* strKept;
-    // The column that names an event ('a', 'b', 'c' above) and its place in a listed row.
+    // The column that names an event and its place in a listed row.
     const char* strNameColumn;
     int lngShownColumn;
-    // Another program's event of alice on the listed day, named 'new'.
-    const char* strNew;
+    // Inserts one event of the listed kind and filter: user %1, name %2, start %3 and
+    // stop %4 (an SQL value: a quoted time or NULL); an e-mail has no stop time.
+    const char* strEvent;
+    // Inserts the events that must stay (alice is %1, bob %2): another period, user,
+    // kind or filter.
+    const char* strKept;
+    bool Stops() const { return QString(strEvent).contains("%4"); }
 };
 
 void PrintTo(const Delete_Case& c, std::ostream* os) { *os << c.strName; }
 
-class DeleteTest : public ReportingTest, public ::testing::WithParamInterface<Delete_Case> {
+const Delete_Case DELETE_CASES[] = {
+    {"Url", 0, 0, "URL_RPT_TBL", "URL", 0,
+     "INSERT INTO URL_RPT_TBL (USER_ID, URL, START_TIME, STOP_TIME) VALUES (%1, '%2', '%3', %4)",
+     "INSERT INTO URL_RPT_TBL (USER_ID, URL, START_TIME, STOP_TIME) VALUES "
+     "(%1, 'late', '2026-03-07 23:00:00', '2026-03-08 00:00:00'), (%1, 'early', '2026-03-06 23:00:00', "
+     "'2026-03-07 01:00:00'), (%2, 'bob', '2026-03-07 12:00:00', '2026-03-07 12:01:00')"},
+    {"Application", 1, 0, "PROGRAM_RPT_TBL", "PROGRAM_NAME", 0,
+     "INSERT INTO PROGRAM_RPT_TBL (USER_ID, PROGRAM_NAME, START_TIME, STOP_TIME) VALUES (%1, '%2', '%3', %4)",
+     "INSERT INTO PROGRAM_RPT_TBL (USER_ID, PROGRAM_NAME, START_TIME, STOP_TIME) VALUES "
+     "(%1, 'next day', '2026-03-08 01:00:00', '2026-03-08 02:00:00'), (%2, 'bob', '2026-03-07 03:00:00', "
+     "'2026-03-07 04:00:00')"},
+    {"DeviceUsb", 2, 2, "DEVICE_RPT_TBL", "DEVICE", 0,
+     "INSERT INTO DEVICE_RPT_TBL (USER_ID, DEVICE_TYPE, DEVICE, START_TIME, STOP_TIME) VALUES (%1, 2, '%2', '%3', %4)",
+     "INSERT INTO DEVICE_RPT_TBL (USER_ID, DEVICE_TYPE, DEVICE, START_TIME, STOP_TIME) VALUES "
+     "(%1, 0, 'floppy', '2026-03-07 01:00:00', '2026-03-07 02:00:00'), (%1, 1, 'cd', '2026-03-07 01:00:00', "
+     "'2026-03-07 02:00:00'), (%2, 2, 'bob', '2026-03-07 01:00:00', '2026-03-07 02:00:00')"},
+    {"EmailPop3", 3, 1, "EMAIL_RPT_TBL", "SUBJECT", 4,
+     "INSERT INTO EMAIL_RPT_TBL (USER_ID, EMAIL_TYPE, SUBJECT, START_TIME) VALUES (%1, 1, '%2', '%3')",
+     "INSERT INTO EMAIL_RPT_TBL (USER_ID, EMAIL_TYPE, SUBJECT, START_TIME) VALUES "
+     "(%1, 0, 'sent', '2026-03-07 01:00:00'), (%1, 1, 'tomorrow', '2026-03-08 00:00:00'), "
+     "(%2, 1, 'bob', '2026-03-07 01:00:00')"},
+};
+
+// Alice's events on the listed day: 'a', 'b' and 'c' are listed; 'run' (not for e-mail)
+// is still in progress at the listing, so not listed; 'new' is written afterwards. In
+// the table 'run' and the events that stay lie between 'a' and 'b', so the listed rowids
+// are one alone and a run of two, with unlisted events in between.
+class ListedEventsTest : public ReportingTest {
 protected:
-    void SetUp() override {
-        ReportingTest::SetUp();
-        const Delete_Case& c = GetParam();
-        Exec(Owners(c.strListed));
+    void Set_Up_Events(const Delete_Case& c, Table_Shape shape) {
+        m_case = c;
+        Use_Shape(shape);
+        Event("a", "2026-03-07 00:00:00", "'2026-03-07 00:01:00'");
+        if (c.Stops()) Event("run", "2026-03-07 05:30:00", "NULL");
+        const long lngBefore = Remaining();
         Exec(Owners(c.strKept));
-        m_lngKept = Scalar(QString("SELECT COUNT(*) FROM %1").arg(c.strTable)).toLong() - 3;
+        m_lngKept = Remaining() - lngBefore;
+        Event("b", "2026-03-07 12:00:00", "'2026-03-07 12:01:00'");
+        Event("c", "2026-03-07 23:00:00", "'2026-03-07 23:59:59'");
         Open();
         Choose(c.lngKind, c.lngFilter);
+    }
+    // Makes the report tables again in the given shape (they are empty yet).
+    void Use_Shape(Table_Shape shape) {
+        if (shape == Table_Shape::Described_Columns) return;
+        QString strSQL = "BEGIN;";
+        for (const char* strTable : {"URL_RPT_TBL", "PROGRAM_RPT_TBL", "DEVICE_RPT_TBL", "EMAIL_RPT_TBL"}) {
+            QString strCreate =
+                Scalar(QString("SELECT sql FROM sqlite_master WHERE type='table' AND name='%1'").arg(strTable));
+            strCreate.insert(strCreate.indexOf('(') + 1, "RPT_ID INTEGER PRIMARY KEY AUTOINCREMENT, ");
+            strSQL += QString("DROP TABLE %1;").arg(strTable) + strCreate + ";";
+            for (const QStringList& index :
+                 Query(QString("SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name='%1' AND sql IS NOT NULL")
+                           .arg(strTable)))
+                strSQL += index[0] + ";";
+        }
+        Exec(strSQL + "COMMIT;");
+        ASSERT_EQ(Query("PRAGMA table_info(URL_RPT_TBL)")[0][1], "RPT_ID");
+    }
+    QString Event_Sql(const QString& strName, const QString& strStart, const QString& strStop) const {
+        return QString(m_case.strEvent)
+            .replace("%1", QString::number(m_lngUser))
+            .replace("%2", strName)
+            .replace("%3", strStart)
+            .replace("%4", strStop);
+    }
+    void Event(const QString& strName, const QString& strStart, const QString& strStop) {
+        Exec(Event_Sql(strName, strStart, strStop));
     }
     QString Owners(const char* strSQL) const {
         return QString(strSQL).replace("%1", QString::number(m_lngUser)).replace("%2", QString::number(m_lngOther));
     }
-    long Remaining() { return Scalar(QString("SELECT COUNT(*) FROM %1").arg(GetParam().strTable)).toLong(); }
+    long Remaining() { return Scalar(QString("SELECT COUNT(*) FROM %1").arg(m_case.strTable)).toLong(); }
+    // Rows of the table other than alice's named events of the listed day.
+    long Others() { return Remaining() - static_cast<long>(Stored_Names().size()); }
     // The names of alice's events stored on the listed day, sorted.
     QStringList Stored_Names() {
-        const Delete_Case& c = GetParam();
         QStringList names;
         for (const QStringList& row : Query(QString("SELECT %1 FROM %2 WHERE USER_ID=%3 AND START_TIME LIKE "
-                                                    "'2026-03-07 %' AND %1 IN ('a','b','c','new') ORDER BY %1")
-                                                .arg(c.strNameColumn, c.strTable)
+                                                    "'2026-03-07 %' AND %1 IN ('a','b','c','run','new') ORDER BY %1")
+                                                .arg(m_case.strNameColumn, m_case.strTable)
                                                 .arg(m_lngUser)))
             names << row[0];
         return names;
     }
     QStringList Listed_Names(const Report_List& list) const {
         QStringList names;
-        for (const QStringList& row : Data(list)) names << row[GetParam().lngShownColumn];
+        for (const QStringList& row : Data(list)) names << row[m_case.lngShownColumn];
         names.sort();
         return names;
     }
+    // The named events plus 'run' where the kind has one.
+    QStringList With_Run(QStringList names) const {
+        if (m_case.Stops()) names << "run";
+        names.sort();
+        return names;
+    }
+    void Press_Delete(frmReport& viewer) {
+        messageBox->Answer(platform::vbYes);
+        viewer.findChild<QPushButton*>("cmdDeleteReport")->click();
+    }
+
+    Delete_Case m_case{};
     long m_lngKept = 0;
 };
 
-// Between the listing and Delete, another program writes an event of the same user on
-// the same day and deletes one listed event. Delete takes the listed events still
-// stored and nothing else: the new event stays stored and makes the next report.
-TEST_P(DeleteTest, AnEventWrittenAfterTheListingStaysAndAListedOneGoneMeanwhileIsNoError) {
-    const Delete_Case& c = GetParam();
+class DeleteTest : public ListedEventsTest,
+                   public ::testing::WithParamInterface<std::tuple<Delete_Case, Table_Shape>> {
+protected:
+    void SetUp() override {
+        ListedEventsTest::SetUp();
+        Set_Up_Events(std::get<0>(GetParam()), std::get<1>(GetParam()));
+    }
+};
+
+// Between the listing and Delete, another program ends the event that was in progress,
+// writes a new event of the same user on the same day and deletes one listed event.
+// Delete takes the listed events still stored and nothing else: the ended and the new
+// event stay stored and make the next report.
+TEST_P(DeleteTest, EventsWrittenOrEndedAfterTheListingStayAndAListedOneGoneMeanwhileIsNoError) {
+    const Delete_Case& c = m_case;
     ASSERT_TRUE(Create_Report([&](frmReport& viewer, Report_List& list) {
         ASSERT_EQ(Listed_Names(list), (QStringList{"a", "b", "c"}));
-        Exec(Owners(c.strNew));
-        Exec(QString("DELETE FROM %1 WHERE %2='b'").arg(c.strTable, c.strNameColumn));
-        ASSERT_EQ(Stored_Names(), (QStringList{"a", "c", "new"}));
-        messageBox->Answer(platform::vbYes);
-        viewer.findChild<QPushButton*>("cmdDeleteReport")->click();
+        const auto other = Start_Other_Program();
+        if (c.Stops())
+            other->Write_Now(QString("UPDATE %1 SET STOP_TIME='2026-03-07 20:00:00' WHERE %2='run'")
+                                 .arg(c.strTable, c.strNameColumn));
+        other->Write_Now(Event_Sql("new", "2026-03-07 06:00:00", "'2026-03-07 06:01:00'"));
+        other->Write_Now(QString("DELETE FROM %1 WHERE %2='b'").arg(c.strTable, c.strNameColumn));
+        ASSERT_EQ(Stored_Names(), With_Run({"a", "c", "new"}));
+        Press_Delete(viewer);
         const auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0].strText, "Are you sure you want to delete the listed Report(s)?");
@@ -779,14 +874,15 @@ TEST_P(DeleteTest, AnEventWrittenAfterTheListingStaysAndAListedOneGoneMeanwhileI
         EXPECT_EQ(boxes[1].lngStyle, 64);
         EXPECT_EQ(list.Count(), 8);
     }));
-    EXPECT_EQ(Stored_Names(), QStringList{"new"});
-    EXPECT_EQ(Remaining(), m_lngKept + 1) << "the other events stay as well";
+    EXPECT_EQ(Stored_Names(), With_Run({"new"}));
+    EXPECT_EQ(Others(), m_lngKept) << "the other events stay as well";
     ASSERT_TRUE(Create_Report([&](frmReport&, Report_List& list) {
-        EXPECT_EQ(Listed_Names(list), QStringList{"new"}) << "the next report shows the new event";
+        EXPECT_EQ(Listed_Names(list), With_Run({"new"})) << "the next report shows them";
     }));
 }
 
 TEST_P(DeleteTest, YesDeletesExactlyTheListedEventsAndLeavesTheHeadingRows) {
+    const QStringList unlisted = With_Run({});
     ASSERT_TRUE(Create_Report([&](frmReport& viewer, Report_List& list) {
         ASSERT_EQ(list.Count(), 12);
         messageBox->Answer(platform::vbNo);
@@ -796,17 +892,17 @@ TEST_P(DeleteTest, YesDeletesExactlyTheListedEventsAndLeavesTheHeadingRows) {
         EXPECT_EQ(boxes[0].strText, "Are you sure you want to delete the listed Report(s)?");
         EXPECT_EQ(boxes[0].lngStyle, 36);
         EXPECT_EQ(list.Count(), 12) << "No leaves the list";
-        EXPECT_EQ(Remaining(), m_lngKept + 3) << "No leaves the database";
+        EXPECT_EQ(Stored_Names(), With_Run({"a", "b", "c"})) << "No leaves the database";
 
-        messageBox->Answer(platform::vbYes);
-        viewer.findChild<QPushButton*>("cmdDeleteReport")->click();
+        Press_Delete(viewer);
         boxes = Boxes();
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[1].strText, "Successfuly deleted the listed Report(s)");
         EXPECT_EQ(boxes[1].lngStyle, 64);
         EXPECT_EQ(list.Count(), 8);
         EXPECT_EQ(list.Key(8), list.Column_Key(1));
-        EXPECT_EQ(Remaining(), m_lngKept);
+        EXPECT_EQ(Stored_Names(), unlisted);
+        EXPECT_EQ(Others(), m_lngKept);
 
         // A second Delete does nothing; Export refuses the empty report.
         viewer.findChild<QPushButton*>("cmdDeleteReport")->click();
@@ -816,52 +912,42 @@ TEST_P(DeleteTest, YesDeletesExactlyTheListedEventsAndLeavesTheHeadingRows) {
         EXPECT_EQ(boxes[0].strText, "There is no item to export!");
         EXPECT_EQ(boxes[0].lngStyle, 48);
     }));
+    EXPECT_EQ(Stored_Names(), unlisted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, DeleteTest,
-    ::testing::Values(
-        Delete_Case{"Url", 0, 0, "URL_RPT_TBL",
-                    "INSERT INTO URL_RPT_TBL (USER_ID, URL, START_TIME, STOP_TIME) VALUES "
-                    "(%1, 'a', '2026-03-07 00:00:00', '2026-03-07 00:01:00'), (%1, 'b', '2026-03-07 12:00:00', "
-                    "'2026-03-07 12:01:00'), (%1, 'c', '2026-03-07 23:00:00', '2026-03-07 23:59:59')",
-                    "INSERT INTO URL_RPT_TBL (USER_ID, URL, START_TIME, STOP_TIME) VALUES "
-                    "(%1, 'late', '2026-03-07 23:00:00', '2026-03-08 00:00:00'), (%1, 'early', '2026-03-06 23:00:00', "
-                    "'2026-03-07 01:00:00'), (%2, 'bob', '2026-03-07 12:00:00', '2026-03-07 12:01:00')",
-                    "URL", 0,
-                    "INSERT INTO URL_RPT_TBL (USER_ID, URL, START_TIME, STOP_TIME) VALUES "
-                    "(%1, 'new', '2026-03-07 06:00:00', '2026-03-07 06:01:00')"},
-        Delete_Case{"Application", 1, 0, "PROGRAM_RPT_TBL",
-                    "INSERT INTO PROGRAM_RPT_TBL (USER_ID, PROGRAM_NAME, START_TIME, STOP_TIME) VALUES "
-                    "(%1, 'a', '2026-03-07 01:00:00', '2026-03-07 02:00:00'), (%1, 'b', '2026-03-07 03:00:00', "
-                    "'2026-03-07 04:00:00'), (%1, 'c', '2026-03-07 05:00:00', '2026-03-07 06:00:00')",
-                    "INSERT INTO PROGRAM_RPT_TBL (USER_ID, PROGRAM_NAME, START_TIME, STOP_TIME) VALUES "
-                    "(%1, 'next day', '2026-03-08 01:00:00', '2026-03-08 02:00:00'), (%2, 'bob', '2026-03-07 03:00:00', "
-                    "'2026-03-07 04:00:00')",
-                    "PROGRAM_NAME", 0,
-                    "INSERT INTO PROGRAM_RPT_TBL (USER_ID, PROGRAM_NAME, START_TIME, STOP_TIME) VALUES "
-                    "(%1, 'new', '2026-03-07 02:00:00', '2026-03-07 02:30:00')"},
-        Delete_Case{"DeviceUsb", 2, 2, "DEVICE_RPT_TBL",
-                    "INSERT INTO DEVICE_RPT_TBL (USER_ID, DEVICE_TYPE, DEVICE, START_TIME, STOP_TIME) VALUES "
-                    "(%1, 2, 'a', '2026-03-07 01:00:00', '2026-03-07 02:00:00'), (%1, 2, 'b', '2026-03-07 03:00:00', "
-                    "'2026-03-07 04:00:00'), (%1, 2, 'c', '2026-03-07 05:00:00', '2026-03-07 06:00:00')",
-                    "INSERT INTO DEVICE_RPT_TBL (USER_ID, DEVICE_TYPE, DEVICE, START_TIME, STOP_TIME) VALUES "
-                    "(%1, 0, 'floppy', '2026-03-07 01:00:00', '2026-03-07 02:00:00'), (%1, 1, 'cd', '2026-03-07 "
-                    "01:00:00', '2026-03-07 02:00:00'), (%2, 2, 'bob', '2026-03-07 01:00:00', '2026-03-07 02:00:00')",
-                    "DEVICE", 0,
-                    "INSERT INTO DEVICE_RPT_TBL (USER_ID, DEVICE_TYPE, DEVICE, START_TIME, STOP_TIME) VALUES "
-                    "(%1, 2, 'new', '2026-03-07 07:00:00', '2026-03-07 08:00:00')"},
-        Delete_Case{"EmailPop3", 3, 1, "EMAIL_RPT_TBL",
-                    "INSERT INTO EMAIL_RPT_TBL (USER_ID, EMAIL_TYPE, SUBJECT, START_TIME) VALUES "
-                    "(%1, 1, 'a', '2026-03-07 01:00:00'), (%1, 1, 'b', '2026-03-07 02:00:00'), "
-                    "(%1, 1, 'c', '2026-03-07 23:59:59')",
-                    "INSERT INTO EMAIL_RPT_TBL (USER_ID, EMAIL_TYPE, SUBJECT, START_TIME) VALUES "
-                    "(%1, 0, 'sent', '2026-03-07 01:00:00'), (%1, 1, 'tomorrow', '2026-03-08 00:00:00'), "
-                    "(%2, 1, 'bob', '2026-03-07 01:00:00')",
-                    "SUBJECT", 4,
-                    "INSERT INTO EMAIL_RPT_TBL (USER_ID, EMAIL_TYPE, SUBJECT, START_TIME) VALUES "
-                    "(%1, 1, 'new', '2026-03-07 01:30:00')"}),
-    [](const auto& info) { return std::string(info.param.strName); });
+std::string Delete_Test_Name(const Delete_Case& c, Table_Shape shape) {
+    return std::string(c.strName) + "_" + Shape_Name(shape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeleteTest,
+                         ::testing::Combine(::testing::ValuesIn(DELETE_CASES),
+                                            ::testing::Values(Table_Shape::Described_Columns, Table_Shape::With_Rpt_Id)),
+                         [](const auto& info) {
+                             return Delete_Test_Name(std::get<0>(info.param), std::get<1>(info.param));
+                         });
+
+// A table without an id column of its own gives a new row the rowid after the highest
+// one stored, so an event written after the newest listed one was deleted takes that
+// one's rowid. Still in progress, it is not the event that was listed, and it stays.
+TEST_F(ListedEventsTest, AnEventWrittenUnderTheRowidOfAListedOneGoneMeanwhileStays) {
+    m_case = DELETE_CASES[0];
+    for (const char* strUrl : {"a", "b", "c"}) Url(m_lngUser, strUrl, "d", TODAY + " 09:00:00", TODAY + " 09:01:00");
+    const QString strRowid = Scalar("SELECT rowid FROM URL_RPT_TBL WHERE URL='c'");
+    Open();
+    ASSERT_TRUE(Create_Report([&](frmReport& viewer, Report_List& list) {
+        ASSERT_EQ(Listed_Names(list), (QStringList{"a", "b", "c"}));
+        const auto other = Start_Other_Program();
+        other->Write_Now("DELETE FROM URL_RPT_TBL WHERE URL='c'");
+        other->Write_Now(Event_Sql("run", TODAY + " 10:00:00", "NULL"));
+        ASSERT_EQ(Scalar("SELECT rowid FROM URL_RPT_TBL WHERE URL='run'"), strRowid);
+        Press_Delete(viewer);
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].strText, "Successfuly deleted the listed Report(s)");
+        EXPECT_EQ(list.Count(), 8);
+    }));
+    EXPECT_EQ(Query("SELECT URL, STOP_TIME FROM URL_RPT_TBL"), (test::Rows{{"run", ""}}));
+}
 
 TEST_F(ReportingTest, OneOrTwoListedEventsCannotBeDeletedFromTheViewer) {
     Url(m_lngUser, "a", "d", TODAY + " 09:00:00", TODAY + " 09:01:00");
@@ -877,40 +963,33 @@ TEST_F(ReportingTest, OneOrTwoListedEventsCannotBeDeletedFromTheViewer) {
 }
 
 // A delete the database refuses, or whose commit fails, is reported once with the
-// database's text; the events stay stored, so they stay listed, and no success shows.
-// The trigger refuses the middle event: an ABORT undoes the statement, a ROLLBACK the
-// whole transaction, and neither leaves any event deleted. A delete frees pages and
-// takes none, so a full disk lets it through: then the events are gone from both.
-class DeleteFaultTest : public ReportingTest, public ::testing::WithParamInterface<test::Fault> {
+// database's text; no event is deleted, so they all stay listed, and no success shows.
+// The trigger refuses 'b', in the second delete statement, after 'a' was deleted: an
+// ABORT undoes only its statement, a ROLLBACK the whole transaction, and neither leaves
+// any event deleted. A delete frees pages and takes none, so a full disk lets it
+// through: then the events are gone from both.
+class DeleteFaultTest : public ListedEventsTest,
+                        public ::testing::WithParamInterface<std::tuple<Delete_Case, test::Fault, Table_Shape>> {
 protected:
-    QStringList Stored() {
-        QStringList urls;
-        for (const QStringList& row : Query("SELECT URL FROM URL_RPT_TBL ORDER BY URL")) urls << row[0];
-        return urls;
-    }
-    static QStringList Listed(const Report_List& list) {
-        QStringList urls;
-        for (const QStringList& row : Data(list)) urls << row[0];
-        urls.sort();
-        return urls;
+    void SetUp() override {
+        ListedEventsTest::SetUp();
+        Set_Up_Events(std::get<0>(GetParam()), std::get<2>(GetParam()));
     }
 };
 
-TEST_P(DeleteFaultTest, AFailedDeleteIsReportedOnceAndTheEventsStayListedAndStored) {
-    const test::Fault fault = GetParam();
+TEST_P(DeleteFaultTest, AFailedDeleteIsReportedOnceAndDeletesNoneSoTheEventsStayListedAndStored) {
+    const test::Fault fault = std::get<1>(GetParam());
     const bool blnRefused = fault != test::Fault::Database_Full;
     const QStringList expected = blnRefused ? QStringList({"a", "b", "c"}) : QStringList();
-    for (const char* strUrl : {"a", "b", "c"}) Url(m_lngUser, strUrl, "d", TODAY + " 09:00:00", TODAY + " 09:01:00");
-    Open();
     std::unique_ptr<test::Made_Fault> made;
     ASSERT_TRUE(Create_Report([&](frmReport& viewer, Report_List& list) {
-        made = Make_Fault(fault, {"DELETE ON URL_RPT_TBL WHEN OLD.URL='b'"});
-        messageBox->Answer(platform::vbYes);
-        viewer.findChild<QPushButton*>("cmdDeleteReport")->click();
+        made = Make_Fault(fault, {QString("DELETE ON %1 WHEN OLD.%2='b'").arg(m_case.strTable, m_case.strNameColumn)});
+        Press_Delete(viewer);
         auto boxes = Boxes();
         ASSERT_EQ(boxes.size(), 2u) << "the question and one answer";
         if (blnRefused) {
             EXPECT_EQ(boxes[1].lngStyle, 16) << "one error, no success";
+            EXPECT_EQ(boxes[1].strTitle, "DravinoleTS");
             EXPECT_TRUE(boxes[1].strText.contains(QLatin1String(test::Fault_Text(fault))))
                 << boxes[1].strText.toStdString();
             EXPECT_EQ(list.Count(), 12) << "the events are still in the database, so they stay listed";
@@ -918,18 +997,25 @@ TEST_P(DeleteFaultTest, AFailedDeleteIsReportedOnceAndTheEventsStayListedAndStor
             EXPECT_EQ(boxes[1].strText, "Successfuly deleted the listed Report(s)");
             EXPECT_EQ(list.Count(), 8);
         }
-        EXPECT_EQ(Listed(list), expected);
+        EXPECT_EQ(Listed_Names(list), expected);
     }));
     made->Release();
-    EXPECT_EQ(Stored(), expected) << "what is listed is what is stored";
+    EXPECT_EQ(Stored_Names(), With_Run(expected)) << "what is listed is what is stored";
+    EXPECT_EQ(Others(), m_lngKept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, DeleteFaultTest,
-                         ::testing::Values(test::Fault::Abort_Trigger, test::Fault::Rollback_Trigger,
-                                           test::Fault::Held_Read_Lock, test::Fault::Held_Write_Lock,
-                                           test::Fault::Held_Exclusive_Lock, test::Fault::Database_Full,
-                                           test::Fault::Read_Only),
-                         [](const auto& info) { return std::string(test::Fault_Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DeleteFaultTest,
+    ::testing::Combine(::testing::ValuesIn(DELETE_CASES),
+                       ::testing::Values(test::Fault::Abort_Trigger, test::Fault::Rollback_Trigger,
+                                         test::Fault::Held_Read_Lock, test::Fault::Held_Write_Lock,
+                                         test::Fault::Held_Exclusive_Lock, test::Fault::Database_Full,
+                                         test::Fault::Read_Only),
+                       ::testing::Values(Table_Shape::Described_Columns, Table_Shape::With_Rpt_Id)),
+    [](const auto& info) {
+        return Delete_Test_Name(std::get<0>(info.param), std::get<2>(info.param)) + "_" +
+               test::Fault_Name(std::get<1>(info.param));
+    });
 
 TEST_F(ReportingTest, AFailedQueryIsReportedThenNoData) {
     Exec("DROP TABLE PROGRAM_RPT_TBL");
