@@ -11,7 +11,7 @@
 #include <QUrl>
 
 frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : Dv_Dialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_ui(std::make_unique<Ui::frmAbout>()) {
     m_ui->setupUi(this);
     ilsMedium = Console_Images::Load_Image_List({QStringLiteral("Hand")});
@@ -36,7 +36,6 @@ frmAbout::frmAbout(QWidget* parent)
     }
 
     connect(m_ui->cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    platform::Install_KeyPress(this, [this](int& KeyAscii) { Form_KeyPress(KeyAscii); });
     platform::Install_Click(m_ui->picLogo, [this] { picLogo_Click(); });
     platform::Install_Click(m_ui->lblHomeSite, [this] { lblHomeSite_Click(); });
     platform::Install_Click(m_ui->lblSupportId, [this] { lblSupportId_Click(); });

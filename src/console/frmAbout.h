@@ -1,23 +1,24 @@
 #pragma once
 // The about box: product name, running version and the maker's contact links.
 
+#include "platform/Dv_Dialog.h"
 #include "platform/ListView.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
 class frmAbout;
 }
 
-class frmAbout : public QDialog {
+class frmAbout : public platform::Dv_Dialog {
     Q_OBJECT
 public:
     explicit frmAbout(QWidget* parent = nullptr);
     ~frmAbout() override;
 
     void cmdOK_Click();
-    void Form_KeyPress(int& KeyAscii);
+    // Esc closes the box, as OK does.
+    void Form_KeyPress(int& KeyAscii) override;
     void picLogo_Click();
     void lblHomeSite_Click();
     void lblSupportId_Click();

@@ -198,10 +198,12 @@ void frmManageUsers::Form_Load() {
     Error_Block([&] {
         m_lngThreshold = USERS_THRESHOLD;
         m_users = std::make_unique<User_Name_List>(*ui->lvwUsers, m_lngThreshold, modDBFunctions::Get_All_Users);
+        // The pictures first: they widen the row of buttons and so the dialog, and the
+        // list's column is measured on the dialog as it will show.
+        Set_Button_Pictures();
         Init_Users_List();
         Fill_Users_List();
         Set_Controls_State();
-        Set_Button_Pictures();
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace platform {
@@ -46,6 +47,16 @@ void Dv_Dialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void Dv_Dialog::showEvent(QShowEvent* event) {
+    // QDialog::showEvent would centre the window over its owner by moving it, and a
+    // moved window asks the window manager for that spot as a user-specified position:
+    // reckoned before its frame is known (the title bar can end above the screen), and
+    // sent again with every later change of size from wherever Qt then believes the
+    // window is (after a first opening, often 0,0). Left unmoved, the window manager
+    // places the dialog over its owner, frame and title bar on the screen.
+    QWidget::showEvent(event);
 }
 
 }  // namespace platform

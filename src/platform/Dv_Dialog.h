@@ -2,10 +2,13 @@
 // The console's dialogs see every key first, as the old forms did: Esc pressed
 // anywhere in the dialog reaches Form_KeyPress, which closes it through
 // cmdClose_Click; Enter on a focused button runs that button.
+// A dialog never picks its own position: the window manager places it over the owner
+// it is transient for.
 
 #include <QDialog>
 
 class QKeyEvent;
+class QShowEvent;
 
 namespace platform {
 
@@ -31,6 +34,7 @@ protected:
     // The key preview: 27 (Esc) runs cmdClose_Click and is swallowed.
     virtual void Form_KeyPress(int& KeyAscii);
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace platform
