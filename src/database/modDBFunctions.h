@@ -285,12 +285,14 @@ private:
     bool Look_Up_Through(qsizetype lngIndex);
     bool Read_Blob_Range();
     bool Look_Up_Next();
+    // Settles the text forms of the look-up by the owner's texts between them, when few.
+    bool Look_Up_Text_Range(std::vector<bool>& settled, const std::function<void(QByteArrayView, bool)>& found);
     // Appends the forms of strValue that the look-ups find (the insert finds the other).
-    Held Forms_To_Look_Up(const QString& strValue, QList<modDB::Sql_Value>& forms) const;
+    Held Forms_To_Look_Up(const QString& strValue, std::vector<modDB::Sql_Value>& forms) const;
 
     long m_lngComputerID;
     long m_lngUserID;
-    QStringList m_values;
+    const QStringList m_values;  // shared with the caller's list, never detached from it
     std::vector<Held> m_held;  // of the values looked up: the first m_lngLookedUp
     qsizetype m_lngLookedUp = 0;
     bool m_blnRangeRead = false;
@@ -298,7 +300,10 @@ private:
     bool m_blnHoldsBlobs = false;
     modDB::Prepared_Statement m_insert;
     modDB::Prepared_Statement m_blobRange;
-    modDB::Prepared_Statement m_lookUp;  // the forms of many values at once
+    modDB::Prepared_Statement m_textRange;  // the owner's texts between two
+    modDB::Prepared_Statement m_lookUp;     // the forms of many values at once
+    std::vector<modDB::Sql_Value> m_forms;  // those of one look-up,
+    std::vector<qsizetype> m_formValues;    // and the value of each
     Stored_Text_Statement m_alone;       // one value with its cut forms
     const modDB::Prepared_Statement* m_pLast;
     bool m_blnStored = false;

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void Init_List_Resources() { Q_INIT_RESOURCE(lists); }
@@ -411,12 +412,9 @@ void clsListEditor::Import() {
         if (!platform::File_Dialogs().Show_Open(m_cmdlg, &m_dialog) || m_cmdlg.FileName.isEmpty()) return;
 
         // The file is read, and every entry shaped and checked, before the write begins.
-        QStringList entries;
-        {
-            QStringList fields;
-            if (!Read_Import_File(m_cmdlg.FileName, fields, lngSkipped)) return;
-            entries = Import_Entries(fields);
-        }
+        QStringList fields;
+        if (!Read_Import_File(m_cmdlg.FileName, fields, lngSkipped)) return;
+        const QStringList entries = Import_Entries(std::exchange(fields, {}));
 
         // The import yields to the window now and then: nothing else may start meanwhile.
         m_dialog.Enable_Controls(false);

@@ -41,9 +41,13 @@ QString Decode_Utf8_Or_Windows_1252(QByteArrayView bytes);
 QByteArrayView Decode_To_Utf8(QByteArrayView bytes, QByteArray& buffer);
 
 // Every stored form a shown text can be read from, each one included only when it reads
-// back as this very text: its UTF-8 bytes, and its Windows-1252 bytes when the text is not
-// ASCII and has them. A text nothing reads as (an unpaired surrogate) has none.
+// back as this very text: its UTF-8 bytes first, and its Windows-1252 bytes when the text
+// is not ASCII and has them (Windows_1252_Form). A text nothing reads as (an unpaired
+// surrogate) has none.
 QByteArrayList Stored_Text_Forms(QStringView text);
+// The form of a text that is not ASCII in Windows-1252, when it has one that reads back as
+// it: its Windows-1252 bytes, unless they read as UTF-8 or as cut UTF-8. False otherwise.
+bool Windows_1252_Form(QStringView text, QByteArray& bytes);
 
 // The cut forms of a shown text, too many to list: for a text ending in U+FFFD whose part
 // before it has a multi-byte character, every value made of the UTF-8 of that part

@@ -202,6 +202,37 @@ TEST_P(BatchInsertTest, StoresEachTextOnceBesideTheValueInAnyStoredForm) {
 INSTANTIATE_TEST_SUITE_P(Forms, BatchInsertTest, ::testing::ValuesIn(STORED_FORMS),
                          [](const auto& info) { return std::string(info.param.strName); });
 
+// The texts of one look-up are found by reading the owner's texts between the lowest and
+// the highest of them when those are few, and one by one when many lie between: either
+// way the texts stored at both ends are found, and only the new one is stored.
+class BatchInsertBetweenTest : public test::Dv_Test, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BatchInsertBetweenTest, FindsTheTextsAtBothEndsWhateverLiesBetween) {
+    Exec("INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) VALUES (CAST(X'61E9' AS TEXT), 0, 2), "
+         "(CAST(X'7AE9' AS TEXT), 0, 2)");  // "aé" and "zé" in Windows-1252
+    for (int i = 0; i < GetParam(); ++i)
+        Exec(QString("INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) VALUES ('m%1', 0, 2)").arg(i, 3, 10, QChar('0')));
+    const QStringList values{QString::fromUtf8("a\u00e9"), QString::fromUtf8("m\u00e9"), QString::fromUtf8("z\u00e9")};
+    Db_Connection hDb = Open();
+    std::vector<bool> stored;
+    {
+        MY_TRANS trans(hDb);
+        Owner_List_Inserts batch(hDb, "BL_URL", "BL_TBL", 0, 2, values);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            ASSERT_TRUE(batch.Run(i)) << batch.Last_Error().toStdString();
+            stored.push_back(batch.Stored());
+        }
+        EXPECT_TRUE(trans.Commit());
+    }
+    modDB::Close_Database(hDb);
+    EXPECT_EQ(stored, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BL_TBL WHERE hex(BL_URL) IN ('61C3A9', '7AC3A9')"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BL_TBL WHERE hex(BL_URL)='6DC3A9'"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(TextsBetween, BatchInsertBetweenTest, ::testing::Values(10, 100),
+                         [](const auto& info) { return "Texts" + std::to_string(info.param); });
+
 // A write of the messages (the copy of a user's settings writes them so) keeps the
 // stored bytes of a text that already reads as the one written, and writes any other.
 class TextWriteTest : public test::Dv_Test, public ::testing::WithParamInterface<Stored_Form> {
