@@ -7,6 +7,12 @@
 //     outside ASCII ("www.sitéN.example.com", so each has a Windows-1252 form
 //     too) into an empty list, and the ASCII URLs while the owner's list holds one
 //     entry stored as a blob. The last two should cost what the first does;
+// (a') importing 10,000 new URLs into a big list: one holding --held entries (default
+//     1,000,000) stored as ASCII texts, and one holding as many stored in Windows-1252
+//     (as a program of another code page writes them; the new URLs have a letter outside
+//     ASCII too, so each has a Windows-1252 form to look up). Reference: the shell's
+//     INSERT OR IGNORE of the same 10,000 rows in one transaction into the same file.
+//     The import should cost what its lines cost, not what the list holds;
 // (b) opening the file filter and the website filter on N stored entries, until the
 //     dialog is shown with its list filled and painted; reference: the shell running the
 //     SELECT of those rows.
@@ -19,9 +25,10 @@
 // start to its end, as the shell's is. Each figure is the median of --runs runs (default 3).
 // With --against=PATH[,PATH...] the same benchmark of other builds (before a change) is
 // run in turn with this one in every run, each build with its own rows. --works= names
-// the works to run (default all): import, import-non-ascii, import-beside-blob, open, remove.
+// the works to run (default all): import, import-non-ascii, import-beside-blob,
+// import-into-ascii, import-into-1252, open, remove.
 // Usage: bench_list_editor [sqlite3 shell] [--sizes=10000,100000,1000000] [--runs=3]
-//                          [--against=PATH,...] [--works=import,...]
+//                          [--against=PATH,...] [--works=import,...] [--held=1000000]
 #include "BenchSupport.h"
 
 #include "console/frmMain.h"
@@ -55,6 +62,8 @@ constexpr long IMPORTER_USER = 3;
 
 QByteArray Url(long i) { return "www.site" + QByteArray::number(i) + ".example.com"; }
 QByteArray Non_Ascii_Url(long i) { return "www.sit\xC3\xA9" + QByteArray::number(i) + ".example.com"; }
+// The same URL's Windows-1252 bytes, as a program of another code page stores it.
+QByteArray Windows_1252_Url(long i) { return "www.sit\xE9" + QByteArray::number(i) + ".example.com"; }
 QByteArray Extension(long i) { return ".e" + QByteArray::number(i); }
 
 // A settings database with both users and, for "loaded", n file extensions and n URLs.
@@ -189,19 +198,35 @@ void Print_Rows(const QString& strWork, long n, const std::vector<Build_Figures>
     }
 }
 
-// An import measured: its file's URLs and whether the importing owner holds one entry
-// stored as a blob beforehand (listed with the imported ones).
+// What the importing owner's list holds before an import (listed with the imported ones).
+enum class Held {
+    Nothing,
+    One_Blob,             // one entry stored as a blob
+    Ascii_Entries,        // --held entries, www.siteN.example.com
+    Windows_1252_Entries  // --held entries, www.sit\u00e9N.example.com in Windows-1252
+};
+
+// An import measured: its file's URLs and what the owner's list holds beforehand.
 struct Import_Work {
     const char* strOption;  // its name in --works
     const char* strName;    // its rows' name
     QByteArray (*url)(long i);
-    bool blnBesideBlob;
+    Held held;
 };
 
 const Import_Work IMPORTS[] = {
-    {"import", "import into the website black list", &Url, false},
-    {"import-non-ascii", "import, non-ASCII URLs (www.sit\u00e9N...)", &Non_Ascii_Url, false},
-    {"import-beside-blob", "import, ASCII URLs, the owner holding a blob", &Url, true},
+    {"import", "import into the website black list", &Url, Held::Nothing},
+    {"import-non-ascii", "import, non-ASCII URLs (www.sit\u00e9N...)", &Non_Ascii_Url, Held::Nothing},
+    {"import-beside-blob", "import, ASCII URLs, the owner holding a blob", &Url, Held::One_Blob},
+};
+
+// The imports into a big list: 10,000 new lines each.
+constexpr long BIG_LIST_LINES = 10000;
+long g_lngHeld = 1000000;  // --held
+const Import_Work BIG_LIST_IMPORTS[] = {
+    {"import-into-ascii", "import of new URLs into a list of ASCII entries", &Url, Held::Ascii_Entries},
+    {"import-into-1252", "import of new non-ASCII URLs into a list stored in Windows-1252", &Non_Ascii_Url,
+     Held::Windows_1252_Entries},
 };
 
 // The stored entry of the owner that holds a blob: a blob of ASCII bytes, which reads as
@@ -240,6 +265,33 @@ int Time_Runs(QTemporaryDir& dir, const QString& strWork, const QString& strSour
     return intFailures;
 }
 
+// Stores what work's owner holds before its import in the database strDb; answers how
+// many entries that is (-1 when they could not be stored). The held URLs are numbered
+// from 0, the imported ones after them, so that every imported line is new.
+long Store_Held_Entries(const QString& strDb, const Import_Work& work) {
+    switch (work.held) {
+        case Held::Nothing: return 0;
+        case Held::One_Blob:
+            return bench::Exec(strDb, "INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) VALUES (" + BLOB_ENTRY +
+                                          ", 0, " + QByteArray::number(IMPORTER_USER) + ")")
+                       ? 1
+                       : -1;
+        case Held::Ascii_Entries:
+        case Held::Windows_1252_Entries: break;
+    }
+    QByteArray (*url)(long) = work.held == Held::Ascii_Entries ? &Url : &Windows_1252_Url;
+    const bool blnStored =
+        bench::Insert_Rows(strDb, "INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) VALUES (?, 0, ?)", g_lngHeld,
+                           [&](sqlite3_stmt* stmt, long i) {
+                               // Bound as a text of these very bytes, valid UTF-8 or not.
+                               const QByteArray value = url(i);
+                               sqlite3_bind_text(stmt, 1, value.constData(), static_cast<int>(value.size()),
+                                                 SQLITE_TRANSIENT);
+                               sqlite3_bind_int64(stmt, 2, IMPORTER_USER);
+                           });
+    return blnStored ? g_lngHeld : -1;
+}
+
 // Imports n URLs of work into the importer's list with every build in turn, run after
 // run, and prints their rows; answers the runs that did not list or store every row,
 // and each build's median time in medians.
@@ -249,14 +301,13 @@ int Time_Import(const Import_Work& work, long n, const QStringList& programs, co
     // The console and the shell each start from a copy of one database.
     const QString strSource = dir.filePath("empty.iil");
     if (!Create_Database(strSource, 0)) return 1;
-    if (work.blnBesideBlob &&
-        !bench::Exec(strSource, "INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) VALUES (" + BLOB_ENTRY + ", 0, " +
-                                    QByteArray::number(IMPORTER_USER) + ")"))
-        return 1;
-    const long lngHeld = work.blnBesideBlob ? 1 : 0;
+    const long lngHeld = Store_Held_Entries(strSource, work);
+    if (lngHeld < 0) return 1;
+    // The imported URLs come after the held ones: all of them are new.
+    const long lngFirst = work.held == Held::One_Blob ? 0 : lngHeld;
     QByteArray text, script = "BEGIN DEFERRED TRANSACTION MY_TRANS;\n";
     text.reserve(n * 32);
-    for (long i = 0; i < n; ++i) {
+    for (long i = lngFirst; i < lngFirst + n; ++i) {
         text += work.url(i) + "\r\n";
         script += "INSERT OR IGNORE INTO BL_TBL(BL_URL ,COMPUTER_ID,USER_ID) VALUES('" + work.url(i) + "',0," +
                   QByteArray::number(IMPORTER_USER) + ");\n";
@@ -272,7 +323,8 @@ int Time_Import(const Import_Work& work, long n, const QStringList& programs, co
     std::vector<double> shell;
     const int intFailures = Time_Runs(dir, QStringLiteral("import"), strSource, strFile, strScript, IMPORTER_USER,
                                       n + lngHeld, programs, strShell, builds, shell);
-    Print_Rows(QString::fromUtf8(work.strName), n, builds, shell, false);
+    const QString strHeld = lngHeld > 1 ? QStringLiteral(", %1 held").arg(lngHeld) : QString();
+    Print_Rows(QString::fromUtf8(work.strName) + strHeld, n, builds, shell, false);
     medians.clear();
     for (const Build_Figures& figures : builds) medians.push_back(bench::Median(figures.console));
     return intFailures;
@@ -313,6 +365,7 @@ int main(int argc, char* argv[]) {
     const QString strShell = bench::Shell_Program(argc, argv);
     const QList<int> sizes = bench::Option_List(argc, argv, "sizes", {10000, 100000, 1000000});
     g_intRuns = std::max(1, bench::Option_List(argc, argv, "runs", {3}).value(0, 3));
+    g_lngHeld = std::max(1, bench::Option_List(argc, argv, "held", {1000000}).value(0, 1000000));
     const int intRuns = g_intRuns;
     // This build's measured processes, and those of the builds compared, in turn in every run.
     QStringList programs{QCoreApplication::applicationFilePath()};
@@ -323,6 +376,13 @@ int main(int argc, char* argv[]) {
         QTextStream(stdout) << QStringLiteral("compared build %1: %2\n").arg(b).arg(programs[b]);
     bench::Print_Header();
     int intFailures = 0;
+
+    // (a') the imports into a big list, once: their size is the list's, not the file's.
+    for (const Import_Work& work : BIG_LIST_IMPORTS) {
+        if (!chosen(work.strOption)) continue;
+        std::vector<double> medians;
+        intFailures += Time_Import(work, BIG_LIST_LINES, programs, strShell, medians);
+    }
 
     for (long n : sizes) {
         // (a) the imports, and each build's time of the others against the ASCII one.

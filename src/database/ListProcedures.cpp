@@ -199,68 +199,6 @@ QString Insert_Unless_Stored_Sql(const QString& strTable, const QString& strColu
            " WHERE NOT EXISTS (SELECT 1 FROM " + strTable + " WHERE %1)";
 }
 
-Owner_List_Batch::Owner_List_Batch(const Db_Connection& hDb, Operation operation, const QString& strColumn,
-                                   const QString& strTable, long lngComputerID, long lngUserID)
-    : m_operation(operation), m_lngComputerID(lngComputerID), m_lngUserID(lngUserID) {
-    if (operation == Delete_Items) {
-        m_pDelete = std::make_unique<Stored_Text_Statement>(
-            hDb, "DELETE FROM " + strTable + " WHERE COMPUTER_ID=?1 AND USER_ID=?2 AND %1", strColumn, 2);
-        return;
-    }
-    // The table's UNIQUE rule finds every row that holds an entry as a UTF-8 text; the
-    // entries stored in another form are read once, at the first insert.
-    m_pInsert = std::make_unique<modDB::Prepared_Statement>(
-        hDb, "INSERT OR IGNORE INTO " + strTable + "(" + strColumn + ",COMPUTER_ID,USER_ID) VALUES(?1,?2,?3)", false);
-    m_pReadForms = std::make_unique<modDB::Prepared_Statement>(
-        hDb, "SELECT " + strColumn + " FROM " + strTable + " WHERE COMPUTER_ID=?1 AND USER_ID=?2", false);
-}
-
-Owner_List_Batch::~Owner_List_Batch() = default;
-
-bool Owner_List_Batch::Ok() const {
-    return m_pDelete ? m_pDelete->Ok() : m_pInsert->Ok() && m_pReadForms->Ok();
-}
-
-const modDB::Prepared_Statement& Owner_List_Batch::Last() const {
-    if (m_pDelete) return m_pDelete->Last();
-    return m_otherForms ? *m_pInsert : *m_pReadForms;
-}
-
-bool Owner_List_Batch::Insert(const QString& strValue) {
-    if (!m_otherForms) {
-        // The batch's transaction keeps what is read true until it ends: another
-        // program's write waits for it, or this batch's next write fails.
-        Other_Form_Texts forms;
-        m_pReadForms->Bind(1, static_cast<long long>(m_lngComputerID));
-        m_pReadForms->Bind(2, static_cast<long long>(m_lngUserID));
-        if (!m_pReadForms->Execute([&](QByteArrayView bytes, bool blnBlob) { forms.Add(bytes, blnBlob); }))
-            return false;
-        m_otherForms = std::move(forms);
-    }
-    m_blnStoredInOtherForm = m_otherForms->Holds(strValue);
-    if (m_blnStoredInOtherForm) return true;
-    m_pInsert->Bind(1, strValue);
-    m_pInsert->Bind(2, static_cast<long long>(m_lngComputerID));
-    m_pInsert->Bind(3, static_cast<long long>(m_lngUserID));
-    return m_pInsert->Execute();
-}
-
-bool Owner_List_Batch::Run(const QString& strValue) {
-    m_strNoRow.clear();
-    if (m_operation == Insert_Items) return Insert(strValue);
-    modDB::Prepared_Statement& stmt = m_pDelete->For(strValue);
-    if (!stmt.Ok()) return false;
-    stmt.Bind(1, static_cast<long long>(m_lngComputerID));
-    stmt.Bind(2, static_cast<long long>(m_lngUserID));
-    if (!stmt.Execute()) return false;
-    // A delete that found no row removed nothing: no success.
-    if (!Changed()) {
-        m_strNoRow = No_Row_Message(strValue);
-        return false;
-    }
-    return true;
-}
-
 // ---- Always-allowed programs: read and deleted by one id under the owner rule ----
 
 long Get_Bypass_Exes(long lngComputerID, long lngUserID, Query_Result& arrResult) {

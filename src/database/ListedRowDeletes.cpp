@@ -51,6 +51,19 @@ bool Id_Row_Deletes::Run(long lngID) {
     return Run_Delete(m_statement, No_Id_Row_Message(m_rows));
 }
 
+Owner_List_Deletes::Owner_List_Deletes(const Db_Connection& hDb, const QString& strColumn, const QString& strTable,
+                                       long lngComputerID, long lngUserID)
+    : m_lngComputerID(lngComputerID),
+      m_lngUserID(lngUserID),
+      m_statement(hDb, "DELETE FROM " + strTable + " WHERE COMPUTER_ID=?1 AND USER_ID=?2 AND %1", strColumn, 2) {}
+
+bool Owner_List_Deletes::Run(const QString& strValue) {
+    modDB::Prepared_Statement& statement = m_statement.For(strValue);
+    statement.Bind(1, static_cast<long long>(m_lngComputerID));
+    statement.Bind(2, static_cast<long long>(m_lngUserID));
+    return Run_Delete(statement, No_Row_Message(strValue));
+}
+
 Bypass_Exe_Deletes::Bypass_Exe_Deletes(const Db_Connection& hDb, long lngComputerID, long lngUserID)
     : m_statement(hDb, Bypass_Delete_Sql(lngComputerID, lngUserID), QStringLiteral("UPPER(BYPASS_EXE)"), 0) {}
 

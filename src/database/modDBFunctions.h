@@ -4,11 +4,11 @@
 // are reported by the database layer (one critical box and an "E: " log line).
 
 #include "database/modDB.h"
-#include "services/StoredText.h"
 #include "services/modCommonFuns.h"
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -291,54 +291,67 @@ bool For_Each_Item_For_Owner(const QString& strColumn, const QString& strTable, 
                              const std::function<void(QByteArrayView utf8)>& onItem,
                              const std::function<void(long long lngRows)>& onSize = {});
 
-// The batch form of Insert_Item_For_Owner and Delete_Item_For_Owner: statements
-// prepared once on the caller's connection (inside its MY_TRANS) and run for value
-// after value. A failure is not shown here: the caller reports it once, however many
-// values failed.
-class Owner_List_Batch {
+// The batch form of Insert_Item_For_Owner: an import's entries or a browse's names,
+// known before the batch begins, stored one by one for the owner by one statement
+// prepared once on the caller's connection (inside its MY_TRANS). A value the owner
+// holds already in any stored form (what modDB::Sql_Matches_Stored matches: every form
+// of its text as a text or a blob, and its cut forms) is not stored again: its UTF-8
+// text is found by the table's UNIQUE rule, whose conflict the insert ignores, and its
+// other forms, which no insert writes, are looked up in the owner's part of that rule's
+// index, the forms of many values in one statement. So a value costs the same in a list
+// of any size, whatever form its entries are stored in, and nothing else of the list is
+// read. A failure is not shown here: the caller reports it once, however many values failed.
+class Owner_List_Inserts {
 public:
-    enum Operation { Insert_Items, Delete_Items };
-    Owner_List_Batch(const Db_Connection& hDb, Operation operation, const QString& strColumn, const QString& strTable,
-                     long lngComputerID, long lngUserID);
-    ~Owner_List_Batch();
-    Owner_List_Batch(const Owner_List_Batch&) = delete;
-    Owner_List_Batch& operator=(const Owner_List_Batch&) = delete;
+    Owner_List_Inserts(const Db_Connection& hDb, const QString& strColumn, const QString& strTable, long lngComputerID,
+                       long lngUserID, QStringList values);
+    ~Owner_List_Inserts();
+    Owner_List_Inserts(const Owner_List_Inserts&) = delete;
+    Owner_List_Inserts& operator=(const Owner_List_Inserts&) = delete;
     // False when a statement could not be prepared (the reason in Last_Error()).
     bool Ok() const;
-    // Inserts or deletes one value; false on failure, with the database's text in Last_Error().
-    // Both match what modDB::Sql_Matches_Stored matches (every stored form of the value,
-    // as a text or a blob, and its cut forms). An insert stores nothing when the owner
-    // holds the value in any form: the table's UNIQUE rule finds its UTF-8 text, and the
-    // owner's values stored in another form are read once, at the first insert, so that
-    // each value costs one insert whatever its text. A delete that found no row is a
-    // failure, with No_Row_Message in Last_Error().
-    bool Run(const QString& strValue);
-    // After a successful Run: whether a row was inserted (false when the value was
-    // already stored and nothing was) or deleted.
-    bool Changed() const { return !m_blnStoredInOtherForm && Last().Changes() > 0; }
-    // After a successful delete: how many rows it deleted.
-    long long Rows_Changed() const { return Last().Changes(); }
-    const QString& Last_Error() const { return m_strNoRow.isEmpty() ? Last().Last_Error() : m_strNoRow; }
+    // Stores the value of that index unless the owner holds it; false on failure, with the
+    // database's text in Last_Error(). Run in the values' order, the look-ups cost least:
+    // each one covers the values after it too.
+    bool Run(qsizetype lngIndex);
+    // After a successful Run: whether it stored a row (false when the value was stored already).
+    bool Stored() const { return m_blnStored; }
+    const QString& Last_Error() const { return m_pLast->Last_Error(); }
     // After a failed Run: whether another connection held the database locked, so that
     // every further write would wait out the busy time-out and fail alike.
-    bool Busy() const { return m_strNoRow.isEmpty() && Last().Busy(); }
-    // After a failed delete: whether it ran and found no row of the value.
-    bool No_Row() const { return !m_strNoRow.isEmpty(); }
+    bool Busy() const { return m_pLast->Busy(); }
+    // An insert finds no row missing (for a walk that asks, dialogs::Write_Walk).
+    bool No_Row() const { return false; }
 
 private:
-    const modDB::Prepared_Statement& Last() const;
-    bool Insert(const QString& strValue);
+    // Whether the owner holds a value in a form its insert does not find.
+    enum class Held : unsigned char { No, Yes, Look_Up_Alone };
+    // Looks up the values up to lngIndex that are not looked up yet.
+    bool Look_Up_Through(qsizetype lngIndex);
+    bool Read_Blob_Range();
+    bool Look_Up_Next();
+    // Settles the text forms of the look-up by the owner's texts between them, when few.
+    bool Look_Up_Text_Range(std::vector<bool>& settled, const std::function<void(QByteArrayView, bool)>& found);
+    // Appends the forms of strValue that the look-ups find (the insert finds the other).
+    Held Forms_To_Look_Up(const QString& strValue, std::vector<modDB::Sql_Value>& forms) const;
 
-    Operation m_operation;
     long m_lngComputerID;
     long m_lngUserID;
-    std::unique_ptr<Stored_Text_Statement> m_pDelete;  // a delete's
-    // An insert's: the insert itself, and the read of the owner's values stored in
-    // another form, whose texts m_otherForms holds once read.
-    std::unique_ptr<modDB::Prepared_Statement> m_pInsert, m_pReadForms;
-    std::optional<Other_Form_Texts> m_otherForms;
-    bool m_blnStoredInOtherForm = false;  // the last insert found its value so stored
-    QString m_strNoRow;                   // the failure of the last delete that found no row
+    const QStringList m_values;  // shared with the caller's list, never detached from it
+    std::vector<Held> m_held;  // of the values looked up: the first m_lngLookedUp
+    qsizetype m_lngLookedUp = 0;
+    bool m_blnRangeRead = false;
+    QByteArray m_lowestBlob, m_highestBlob;  // the owner's blobs lie between (none: empty)
+    bool m_blnHoldsBlobs = false;
+    modDB::Prepared_Statement m_insert;
+    modDB::Prepared_Statement m_blobRange;
+    modDB::Prepared_Statement m_textRange;  // the owner's texts between two
+    modDB::Prepared_Statement m_lookUp;     // the forms of many values at once
+    std::vector<modDB::Sql_Value> m_forms;  // those of one look-up,
+    std::vector<qsizetype> m_formValues;    // and the value of each
+    Stored_Text_Statement m_alone;       // one value with its cut forms
+    const modDB::Prepared_Statement* m_pLast;
+    bool m_blnStored = false;
 };
 
 // ---- Always-allowed programs ----
@@ -444,6 +457,21 @@ public:
 private:
     Rows m_rows;
     modDB::Prepared_Statement m_statement;
+};
+
+// The deletes of entries of one owner's list by their text: every row of the owner that
+// holds the text in any stored form (what modDB::Sql_Matches_Stored matches), as
+// Delete_Item_For_Owner deletes them.
+class Owner_List_Deletes : public Listed_Row_Deletes {
+public:
+    Owner_List_Deletes(const Db_Connection& hDb, const QString& strColumn, const QString& strTable, long lngComputerID,
+                       long lngUserID);
+    bool Run(const QString& strValue);
+
+private:
+    long m_lngComputerID;
+    long m_lngUserID;
+    Stored_Text_Statement m_statement;
 };
 
 // The deletes of always-allowed programs of one owner by name: every row whose name

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void Init_List_Resources() { Q_INIT_RESOURCE(lists); }
@@ -341,8 +342,7 @@ Removed_Rows Remove_Selected_Items(frmListEditorBase& dialog, platform::ListView
         modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
         modDB::MY_TRANS trans(hDb);
         if (!trans.Began()) return;  // the open or the BEGIN was reported
-        modDBFunctions::Owner_List_Batch batch(hDb, modDBFunctions::Owner_List_Batch::Delete_Items, strColumn, strTable,
-                                               owner.lngComputerID, owner.lngUserID);
+        modDBFunctions::Owner_List_Deletes batch(hDb, strColumn, strTable, owner.lngComputerID, owner.lngUserID);
         // An item whose delete fails (or finds no row) stays listed; whether the walk goes
         // on past it is the walk's rule (Write_Walk).
         const auto Value_Of = [&](long lngIndex) {
@@ -406,6 +406,17 @@ void clsListEditor::Export() {
     });
 }
 
+QStringList clsListEditor::Import_Entries(const QStringList& fields) const {
+    QStringList entries;
+    entries.reserve(fields.size());
+    for (const QString& strField : fields) {
+        QString strEntry = platform::Cut_Text(Shape_Entry(strField, m_config.importForm), m_config.lngImportCut);
+        if (m_config.importValidator && !m_config.importValidator(strEntry)) continue;
+        entries << std::move(strEntry);
+    }
+    return entries;
+}
+
 void clsListEditor::Import() {
     bool blnLocked = false;
     modDB::Row_Write ownerStored(modDB::Row_Write::Outcome::Changed);
@@ -418,8 +429,10 @@ void clsListEditor::Import() {
         m_cmdlg.Filter = TEXT_FILTER;
         if (!platform::File_Dialogs().Show_Open(m_cmdlg, &m_dialog) || m_cmdlg.FileName.isEmpty()) return;
 
+        // The file is read, and every entry shaped and checked, before the write begins.
         QStringList fields;
         if (!Read_Import_File(m_cmdlg.FileName, fields, lngSkipped)) return;
+        const QStringList entries = Import_Entries(std::exchange(fields, {}));
 
         // The import yields to the window now and then: nothing else may start meanwhile.
         m_dialog.Enable_Controls(false);
@@ -429,43 +442,33 @@ void clsListEditor::Import() {
         if (!hDb) return;  // reported by the open
         if (!trans.Began()) {
             // Nothing could be written: the import stopped at its first entry.
-            for (const QString& strField : fields) {
-                const QString strEntry =
-                    platform::Cut_Text(Shape_Entry(strField, m_config.importForm), m_config.lngImportCut);
-                if (m_config.importValidator && !m_config.importValidator(strEntry)) continue;
-                Report_Failure(Import_Stopped_Message(strEntry, trans.Begin_Error(), 0));
-                break;
-            }
+            if (!entries.isEmpty()) Report_Failure(Import_Stopped_Message(entries.first(), trans.Begin_Error(), 0));
             return;
         }
         // Once, inside the write transaction: nobody can remove the owner until it ends.
         ownerStored = modDBFunctions::Owner_Stored(hDb, owner.lngComputerID, owner.lngUserID);
         if (!ownerStored) return;
-        modDBFunctions::Owner_List_Batch writer(hDb, modDBFunctions::Owner_List_Batch::Insert_Items, m_config.strColumn,
-                                                m_config.strTable, owner.lngComputerID, owner.lngUserID);
+        modDBFunctions::Owner_List_Inserts writer(hDb, m_config.strColumn, m_config.strTable, owner.lngComputerID,
+                                                  owner.lngUserID, entries);
         // The entries this import stored, listed only once their commit succeeded. An
         // entry already stored (twice in the file, or listed before) is not listed again.
         platform::List_Batch stored(m_list, m_config.strIcon);
-        const long lngTotal = fields.size();
-        long lngRead = 0;
+        const long lngTotal = static_cast<long>(entries.size());
         QString strFailedEntry, strFailure;
         bool blnFailed = false;
-        for (const QString& strField : fields) {
-            if (lngRead % IMPORT_STEP == 0) {
-                m_dialog.Show_Progress(lngRead, lngTotal);
+        for (long i = 0; i < lngTotal; ++i) {
+            if (i % IMPORT_STEP == 0) {
+                m_dialog.Show_Progress(i, lngTotal);
                 QCoreApplication::processEvents();
             }
-            ++lngRead;
-            const QString strEntry = platform::Cut_Text(Shape_Entry(strField, m_config.importForm), m_config.lngImportCut);
-            if (m_config.importValidator && !m_config.importValidator(strEntry)) continue;
             // The first failed write ends the import: the same failure would only repeat.
-            if (!writer.Run(strEntry)) {
+            if (!writer.Run(i)) {
                 blnFailed = true;
-                strFailedEntry = strEntry;
+                strFailedEntry = entries[i];
                 strFailure = writer.Last_Error();
                 break;
             }
-            if (writer.Changed()) stored.Add(strEntry);
+            if (writer.Stored()) stored.Add(entries[i]);
         }
         // A refused commit is rolled back and reported by the guard; SQLite may also have
         // ended the transaction itself after the failed write, and then nothing is stored.
@@ -543,14 +546,13 @@ modDB::Row_Write Store_Program_Names(const QStringList& names, frmListEditorBase
     if (!modDBFunctions::Program_Names_Stored(hDb, programs, owner.lngComputerID, owner.lngUserID, names,
                                               storedMeanwhile))
         return ownerStored;  // the read was reported; nothing is written
-    modDBFunctions::Owner_List_Batch batch(hDb, modDBFunctions::Owner_List_Batch::Insert_Items,
-                                           QLatin1String(programs.strColumn), QLatin1String(programs.strTable),
-                                           owner.lngComputerID, owner.lngUserID);
+    modDBFunctions::Owner_List_Inserts batch(hDb, QLatin1String(programs.strColumn), QLatin1String(programs.strTable),
+                                             owner.lngComputerID, owner.lngUserID, names);
     dialogs::Write_Walk walk(trans);
     platform::List_Batch stored(list, strIcon);
-    for (const QString& strName : names) {
-        if (storedMeanwhile.contains(platform::Folded_Text(strName))) continue;
-        if (batch.Run(strName)) stored.Add(strName);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (storedMeanwhile.contains(platform::Folded_Text(names[i]))) continue;
+        if (batch.Run(i)) stored.Add(names[i]);
         else if (!walk.Go_On_After(batch)) break;
     }
     if (!walk.Finish()) return ownerStored;

@@ -243,7 +243,9 @@ public:
     void After_Label_Edit(int& Cancel, QString& NewString);
     void Remove();
     // Stores the entries of a list text file in one transaction and lists the entries it
-    // stored once that has committed. The first failed write ends it, with one box.
+    // stored once that has committed. The file is read and its entries checked before the
+    // transaction begins. An entry the owner holds already, in any stored form, is not
+    // stored again. The first failed write ends it, with one box.
     void Import();
     void Export();
     // Stores and lists the programs chosen in the browse dialog under their listed names
@@ -258,6 +260,9 @@ private:
     bool Check_Entry(const QString& strEntry, const QString& strInvalidMessage, bool blnEdit);
     // The message of an entry already in this list (the edit's wording when asked for it).
     QString Listed_Message(bool blnEdit) const;
+    // The entries of an import's fields: each shaped, cut and checked as the list's
+    // import wants; a field refused by the check gives none.
+    QStringList Import_Entries(const QStringList& fields) const;
 
     frmListEditorBase& m_dialog;
     List_Config m_config;

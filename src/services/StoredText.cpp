@@ -99,15 +99,26 @@ QByteArrayView Decode_To_Utf8(QByteArrayView bytes, QByteArray& buffer) {
 }
 
 QByteArrayList Stored_Text_Forms(QStringView text) {
+    // Its UTF-8 reads back as the text unless the text has an unpaired surrogate (written
+    // as "?"), without decoding it again.
     QByteArrayList forms;
-    QByteArray utf8 = text.toUtf8();
-    const bool blnAscii = utf8.size() == text.size();  // or an unpaired surrogate, written as "?"
-    if (Decode_Utf8_Or_Windows_1252(utf8) == text) forms << utf8;
-    if (blnAscii && !forms.isEmpty()) return forms;  // ASCII: one form only
+    if (text.isValidUtf16()) forms << text.toUtf8();
+    if (!forms.isEmpty() && forms.first().size() == text.size()) return forms;  // ASCII: one form only
     QByteArray windows1252;
-    if (Encode_Windows_1252(text, windows1252) && Decode_Utf8_Or_Windows_1252(windows1252) == text)
-        forms << windows1252;
+    if (Windows_1252_Form(text, windows1252)) forms << windows1252;
     return forms;
+}
+
+bool Windows_1252_Form(QStringView text, QByteArray& bytes) {
+    // One byte per character, each read back as itself, unless the bytes read as UTF-8 or
+    // as cut UTF-8: either gives fewer characters than bytes, as a text that is not ASCII
+    // has a byte of 0x80 or more.
+    QByteArray windows1252;
+    if (!Encode_Windows_1252(text, windows1252) || QByteArrayView(windows1252).isValidUtf8() ||
+        Utf8_Cut_Length(windows1252) >= 0)
+        return false;
+    bytes = std::move(windows1252);
+    return true;
 }
 
 bool Cut_Text_Prefix(QStringView text, QByteArray& cutPrefix) {
@@ -118,10 +129,4 @@ bool Cut_Text_Prefix(QStringView text, QByteArray& cutPrefix) {
     if (Decode_Utf8_Or_Windows_1252(prefix + '\xC3') != text) return false;
     cutPrefix = prefix;
     return true;
-}
-
-bool Is_Utf8_Text_Form(QByteArrayView bytes, bool blnBlob) { return !blnBlob && bytes.isValidUtf8(); }
-
-void Other_Form_Texts::Add(QByteArrayView bytes, bool blnBlob) {
-    if (!Is_Utf8_Text_Form(bytes, blnBlob)) m_texts.insert(Decode_Utf8_Or_Windows_1252(bytes));
 }

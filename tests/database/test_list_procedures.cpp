@@ -130,7 +130,7 @@ TEST_P(OwnerListTest, AnEntryStoredInWindows1252IsFoundByTheTextItReadsAs) {
     hDb = Open();
     {
         MY_TRANS trans(hDb);
-        Owner_List_Batch batch(hDb, Owner_List_Batch::Delete_Items, C(), T(), 0, 2);
+        Owner_List_Deletes batch(hDb, C(), T(), 0, 2);
         EXPECT_TRUE(batch.Run(strCafe));
         EXPECT_EQ(batch.Rows_Changed(), 2);
         // Nothing left to delete: no success, the message in the batch's error, no box.
@@ -152,7 +152,7 @@ TEST_P(OwnerListTest, AnInsertOfATextStoredInTheOtherFormStoresNothingInEitherWa
         std::function<bool()> changed;  // whether the last insert stored a row
     };
     Query_Result arrResult;
-    std::unique_ptr<Owner_List_Batch> batch;
+    std::unique_ptr<Owner_List_Inserts> batch;
     const Way ways[] = {
         {"one insert",
          [&](const Db_Connection& h, const QString& v, long u) {
@@ -161,10 +161,10 @@ TEST_P(OwnerListTest, AnInsertOfATextStoredInTheOtherFormStoresNothingInEitherWa
          nullptr},
         {"batch",
          [&](const Db_Connection& h, const QString& v, long u) {
-             batch = std::make_unique<Owner_List_Batch>(h, Owner_List_Batch::Insert_Items, C(), T(), 0, u);
-             return batch->Run(v);
+             batch = std::make_unique<Owner_List_Inserts>(h, C(), T(), 0, u, QStringList{v});
+             return batch->Run(0);
          },
-         [&] { return batch->Changed(); }},
+         [&] { return batch->Stored(); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.strName);

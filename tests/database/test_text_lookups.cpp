@@ -73,7 +73,7 @@ const Lookup LOOKUPS[] = {
      [](const QString& strShown) {
          Db_Connection hDb = Open();
          MY_TRANS trans(hDb);
-         Owner_List_Batch batch(hDb, Owner_List_Batch::Delete_Items, "WL_URL", "WL_TBL", 0, 2);
+         Owner_List_Deletes batch(hDb, "WL_URL", "WL_TBL", 0, 2);
          // A plain value first, so that the statement of another shape is made on the way.
          const bool blnOther = !batch.Run("none.com");
          return blnOther && batch.Run(strShown) && batch.Rows_Changed() == 1 && trans.Commit();
@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TextLookupTest,
 
 // A batch insert (an import) stores a text only when the owner holds it in no form:
 // entries of every kind, in one batch, beside a value stored in each form. Another
-// owner's row of the same text does not count.
+// owner's row of the same text does not count. The texts are looked up many at a time:
+// the stored text comes again after a hundred new texts with forms of their own, in
+// another look-up than its first time.
 class BatchInsertTest : public test::Dv_Test, public ::testing::WithParamInterface<Stored_Form> {};
 
 TEST_P(BatchInsertTest, StoresEachTextOnceBesideTheValueInAnyStoredForm) {
@@ -152,49 +154,84 @@ TEST_P(BatchInsertTest, StoresEachTextOnceBesideTheValueInAnyStoredForm) {
     ASSERT_TRUE(modDB::Run_Sql(QStringLiteral("SELECT ") + form.strNeighbor, lngRows, arrResult));
     const QString strNeighbor = arrResult(1, 0);
     const QString& strShown = form.strShown;
+    QStringList fillers;  // new, each with a Windows-1252 form
+    for (int i = 0; i < 100; ++i) fillers << QString::fromUtf8("né%1.example").arg(i);
     struct Entry {
         QString strText;
-        long lngUser;
         bool blnStored;  // whether the batch stores it
     };
-    const Entry entries[] = {
-        {"a.example", 2, true},  // an ASCII entry first
-        {strShown, 2, false},
-        {strNeighbor, 2, false},
-        {strShown + "x", 2, true},
-        {strShown, 2, false},
-        {"a.example", 2, false},
-        {strShown, 5, true},  // only other owners hold it
+    std::vector<Entry> entries = {
+        {"a.example", true},  // an ASCII entry first
+        {strShown, false},
+        {strNeighbor, false},
+        {strShown + "x", true},
     };
+    for (const QString& strFiller : fillers) entries.push_back({strFiller, true});
+    entries.insert(entries.end(), {{strShown, false}, {"a.example", false}, {strNeighbor, false}});
+    QStringList values;
+    for (const Entry& e : entries) values << e.strText;
     Db_Connection hDb = Open();
     {
         MY_TRANS trans(hDb);
-        Owner_List_Batch batch2(hDb, Owner_List_Batch::Insert_Items, "BL_URL", "BL_TBL", 0, 2);
-        Owner_List_Batch batch5(hDb, Owner_List_Batch::Insert_Items, "BL_URL", "BL_TBL", 0, 5);
+        Owner_List_Inserts batch2(hDb, "BL_URL", "BL_TBL", 0, 2, values);
+        Owner_List_Inserts batch5(hDb, "BL_URL", "BL_TBL", 0, 5, {strShown});  // only other owners hold it
         ASSERT_TRUE(batch2.Ok() && batch5.Ok());
-        for (const Entry& e : entries) {
-            SCOPED_TRACE(e.strText.toStdString());
-            Owner_List_Batch& batch = e.lngUser == 2 ? batch2 : batch5;
-            ASSERT_TRUE(batch.Run(e.strText)) << batch.Last_Error().toStdString();
-            EXPECT_EQ(batch.Changed(), e.blnStored);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(entries[i].strText.toStdString());
+            ASSERT_TRUE(batch2.Run(static_cast<qsizetype>(i))) << batch2.Last_Error().toStdString();
+            EXPECT_EQ(batch2.Stored(), entries[i].blnStored);
         }
+        ASSERT_TRUE(batch5.Run(0));
+        EXPECT_TRUE(batch5.Stored());
         EXPECT_TRUE(trans.Commit());
     }
     modDB::Close_Database(hDb);
     const auto hex = [&](const QString& strSql) { return Scalar("SELECT hex(" + strSql + ")"); };
     const auto utf8 = [](const QString& strText) { return QString::fromLatin1(strText.toUtf8().toHex().toUpper()); };
-    EXPECT_EQ(Query("SELECT hex(BL_URL), USER_ID FROM BL_TBL ORDER BY rowid"),
-              (test::Rows{{hex(form.strSql), "2"},
-                          {hex(form.strSql), "3"},
-                          {hex(form.strNeighbor), "2"},
-                          {utf8("a.example"), "2"},
-                          {utf8(strShown + "x"), "2"},
-                          {utf8(strShown), "5"}}));
+    test::Rows expected{{hex(form.strSql), "2"},
+                        {hex(form.strSql), "3"},
+                        {hex(form.strNeighbor), "2"},
+                        {utf8("a.example"), "2"},
+                        {utf8(strShown + "x"), "2"}};
+    for (const QString& strFiller : fillers) expected.push_back({utf8(strFiller), "2"});
+    expected.push_back({utf8(strShown), "5"});
+    EXPECT_EQ(Query("SELECT hex(BL_URL), USER_ID FROM BL_TBL ORDER BY rowid"), expected);
     EXPECT_TRUE(Boxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, BatchInsertTest, ::testing::ValuesIn(STORED_FORMS),
                          [](const auto& info) { return std::string(info.param.strName); });
+
+// The texts of one look-up are found by reading the owner's texts between the lowest and
+// the highest of them when those are few, and one by one when many lie between: either
+// way the texts stored at both ends are found, and only the new one is stored.
+class BatchInsertBetweenTest : public test::Dv_Test, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BatchInsertBetweenTest, FindsTheTextsAtBothEndsWhateverLiesBetween) {
+    Exec("INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) VALUES (CAST(X'61E9' AS TEXT), 0, 2), "
+         "(CAST(X'7AE9' AS TEXT), 0, 2)");  // "aé" and "zé" in Windows-1252
+    for (int i = 0; i < GetParam(); ++i)
+        Exec(QString("INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) VALUES ('m%1', 0, 2)").arg(i, 3, 10, QChar('0')));
+    const QStringList values{QString::fromUtf8("a\u00e9"), QString::fromUtf8("m\u00e9"), QString::fromUtf8("z\u00e9")};
+    Db_Connection hDb = Open();
+    std::vector<bool> stored;
+    {
+        MY_TRANS trans(hDb);
+        Owner_List_Inserts batch(hDb, "BL_URL", "BL_TBL", 0, 2, values);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            ASSERT_TRUE(batch.Run(i)) << batch.Last_Error().toStdString();
+            stored.push_back(batch.Stored());
+        }
+        EXPECT_TRUE(trans.Commit());
+    }
+    modDB::Close_Database(hDb);
+    EXPECT_EQ(stored, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BL_TBL WHERE hex(BL_URL) IN ('61C3A9', '7AC3A9')"), "0");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BL_TBL WHERE hex(BL_URL)='6DC3A9'"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(TextsBetween, BatchInsertBetweenTest, ::testing::Values(10, 100),
+                         [](const auto& info) { return "Texts" + std::to_string(info.param); });
 
 // A write of the messages (the copy of a user's settings writes them so) keeps the
 // stored bytes of a text that already reads as the one written, and writes any other.

@@ -663,6 +663,71 @@ TEST_P(ListEditorTest, AnEntryWhoseTextIsStoredInTheOtherFormIsStoredAndListedOn
     }
 }
 
+// An import into a list that holds entries in every stored form, one of them stored by
+// another program after the list was read: a line whose text the owner holds in any form
+// is not stored again, nor listed again. A line that differs from an entry in letter case
+// only is a new entry, except in the lists that store their entries in lower case, whose
+// import lower-cases it first. Another owner's entry does not count. The lines are many,
+// so that they are looked up in several statements: some held texts come first, the
+// others only after seventy new lines with forms of their own, and then every one again.
+TEST_P(ListEditorTest, AnImportStoresNoLineTheOwnerHoldsInAnyStoredForm) {
+    const bool blnLowerCase = M().strTable == QLatin1String("BL_TBL") || M().strTable == QLatin1String("WL_TBL");
+    struct Held {
+        const char* strForm;
+        QByteArray stored;
+        bool blnBlob;
+        bool blnMeanwhile;  // stored by another program after the list was read
+        QString strShown;
+    };
+    const Held held[] = {
+        {"Windows-1252", "caf\xe9.x", false, false, QString::fromUtf8("caf\u00e9.x")},
+        {"UTF-8 blob", "na\xc3\xafve.x", true, false, QString::fromUtf8("na\u00efve.x")},
+        {"Windows-1252 blob", "s\xfc" "d.x", true, false, QString::fromUtf8("s\u00fcd.x")},
+        {"ASCII blob", "blob.x", true, false, QStringLiteral("blob.x")},
+        {"cut UTF-8", "caf\xc3\xa9.y\xc3", false, false, QString::fromUtf8("caf\u00e9.y\ufffd")},
+        {"UTF-8", "lower.x", false, false, QStringLiteral("lower.x")},
+        {"Windows-1252, stored meanwhile", "t\xe9.w", false, true, QString::fromUtf8("t\u00e9.w")},
+    };
+    const long lngOther = Insert_User("bob");
+    Exec(QString("INSERT INTO %1 (%2, COMPUTER_ID, USER_ID) VALUES (CAST(X'636166E92E7A' AS TEXT), 0, %3)")
+             .arg(M().strTable, M().strColumn)
+             .arg(lngOther));  // "café.z"
+    for (const Held& h : held)
+        if (!h.blnMeanwhile) Insert_Bytes(h.stored, h.blnBlob);
+    Open();
+    for (const Held& h : held)
+        if (h.blnMeanwhile) Insert_Bytes(h.stored, h.blnBlob);
+
+    // Each line: whether the import stores it.
+    std::vector<std::pair<QString, bool>> lines;
+    for (size_t i = 0; i < std::size(held) / 2; ++i) lines.push_back({held[i].strShown, false});
+    lines.push_back({"LOWER.X", !blnLowerCase});
+    lines.push_back({QString::fromUtf8("caf\u00e9.z"), true});
+    for (int i = 0; i < 70; ++i) lines.push_back({QString::fromUtf8("n\u00e9%1.x").arg(i), true});
+    for (const Held& h : held) lines.push_back({h.strShown, false});
+    lines.push_back({"new.x", true});
+    lines.push_back({"new.x", false});
+    QByteArray file;
+    for (const auto& [strLine, blnStored] : lines) file += strLine.toUtf8() + "\r\n";
+    fileDialog->Choose(Write_File(file));
+    Click(M().strImport);
+
+    EXPECT_TRUE(Boxes().empty());
+    QStringList expectedHex, expectedListed;
+    for (const Held& h : held) {
+        expectedHex << Hex(h.stored);
+        if (!h.blnMeanwhile) expectedListed << h.strShown;
+    }
+    for (const auto& [strLine, blnStored] : lines) {
+        if (!blnStored) continue;
+        expectedHex << Hex(strLine.toUtf8());
+        expectedListed << strLine;
+    }
+    EXPECT_EQ(Stored_Hex(), expectedHex);
+    EXPECT_EQ(Sorted(Listed()), Sorted(expectedListed));
+    EXPECT_EQ(Scalar(QString("SELECT COUNT(*) FROM %1 WHERE USER_ID=%2").arg(M().strTable).arg(lngOther)), "1");
+}
+
 TEST_P(ListEditorTest, RemoveOfManyUnderAHeldWriteLockWaitsOnceAndReportsOnce) {
     QStringList entries;
     for (int i = 0; i < 12; ++i) entries << QString("e%1.x").arg(i, 2, 10, QLatin1Char('0'));
