@@ -19,6 +19,7 @@ namespace {
 // long again); the forms of many values go in one statement, and most often one step
 // through the index between the lowest and the highest of them settles them all.
 constexpr int LOOK_UP_FORMS = 64;
+constexpr qsizetype LOOK_UP_VALUES = 4 * LOOK_UP_FORMS;
 
 // SQLite's order of blobs: byte by byte, then the shorter first.
 int Compare_Bytes(QByteArrayView a, QByteArrayView b) {
@@ -129,16 +130,18 @@ bool Owner_List_Inserts::Read_Blob_Range() {
 
 Owner_List_Inserts::Held Owner_List_Inserts::Forms_To_Look_Up(const QString& strValue,
                                                                std::vector<modDB::Sql_Value>& forms) const {
-    // A text holding a NUL is refused by its insert, which names it.
-    if (strValue.contains(QChar(u'\0'))) return Held::No;
+    bool blnAscii = true;
+    for (const QChar ch : strValue) {
+        // A text holding a NUL is refused by its insert, which names it.
+        if (ch.unicode() == 0) return Held::No;
+        if (ch.unicode() >= 0x80) blnAscii = false;
+    }
     // Cut forms are a range of values, looked up apart (a text seldom ends in U+FFFD).
     QByteArray cutPrefix;
     if (strValue.endsWith(QChar(0xFFFD)) && Cut_Text_Prefix(strValue, cutPrefix)) return Held::Look_Up_Alone;
     const auto In_Blob_Range = [&](QByteArrayView bytes) {
         return Compare_Bytes(bytes, m_lowestBlob) >= 0 && Compare_Bytes(bytes, m_highestBlob) <= 0;
     };
-    const bool blnAscii =
-        std::all_of(strValue.cbegin(), strValue.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
     if (blnAscii) {
         // One form, the text the insert writes: only a blob of it is left to find.
         if (!m_blnHoldsBlobs) return Held::No;
@@ -166,11 +169,12 @@ Owner_List_Inserts::Held Owner_List_Inserts::Forms_To_Look_Up(const QString& str
 }
 
 bool Owner_List_Inserts::Look_Up_Next() {
-    // The next values whose forms fill one statement (a value has three at most).
+    // The next values whose forms fill one statement (a value has three at most), and not
+    // many more of those that have none, so that each value is read again soon after.
     m_forms.clear();
     m_formValues.clear();
     qsizetype lngNext = m_lngLookedUp;
-    for (; lngNext < m_values.size(); ++lngNext) {
+    for (; lngNext < m_values.size() && lngNext - m_lngLookedUp < LOOK_UP_VALUES; ++lngNext) {
         const size_t lngBefore = m_forms.size();
         const Held held = Forms_To_Look_Up(m_values.at(lngNext), m_forms);
         if (m_forms.size() > static_cast<size_t>(LOOK_UP_FORMS)) {
