@@ -106,7 +106,7 @@ void User_Name_List::After_Label_Edit(int& Cancel, QString& NewString, Renamer f
         // gone leaves the list. A name another program stored since the list was read is
         // refused as the Add refuses a listed one, and the list then shows it.
         bool blnTwinStored = false;
-        const modDB::Row_Write written = fnRename(NewString, modDB::To_Long(m_list.Tag(lngIndex)), blnTwinStored);
+        const modDB::Row_Write written = fnRename(NewString, modDB::To_Long(m_list.Tag(lngIndex)), m_list.Text(lngIndex), blnTwinStored);
         if (written) return;
         Cancel = 1;
         if (blnTwinStored) Ask(QStringLiteral("User Name already exists!"), 48);
@@ -123,7 +123,7 @@ void User_Name_List::Remove(modDBFunctions::Id_Row_Deletes::Rows rows) {
         if (Ask(QStringLiteral("Are you sure you want to delete the selected User(s)?"), 68) != platform::vbYes) return;
         // The items to delete, last to first. The row with id 0 is refused before anything
         // is written, so that no box waits while the file is held for writing.
-        std::vector<std::pair<long, long>> items;  // (item, id)
+        std::vector<std::pair<long, long>> items;  // (item, id); a row goes only while it holds the listed name
         const std::vector<long> selected = m_list.Selected_Items();
         for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
             const long lngID = modDB::To_Long(m_list.Tag(*it));
@@ -140,7 +140,7 @@ void User_Name_List::Remove(modDBFunctions::Id_Row_Deletes::Rows rows) {
         // is the walk's rule.
         std::vector<long> deleted;
         for (const auto& [lngIndex, lngID] : items) {
-            if (deletes.Run(lngID)) deleted.push_back(lngIndex);
+            if (deletes.Run(lngID, m_list.Text(lngIndex))) deleted.push_back(lngIndex);
             else if (!walk.Go_On_After(deletes)) break;
         }
         blnNotStored = walk.Not_Stored();

@@ -43,10 +43,11 @@ public:
     // Starts editing the selected item in place; nothing when none is selected.
     void Edit();
     // The end of an in-place edit: the rules of a rename, then fnRename(new name, id,
-    // twin stored), which checks the name against what is stored at the time of the write.
+    // listed name, twin stored), which renames the row only while it holds the listed name
+    // and checks the name against what is stored at the time of the write.
     // A name stored already gets the Add's box; it and a rename that found no row list
     // the rows as stored.
-    using Renamer = modDB::Row_Write (*)(const QString&, long, bool&);
+    using Renamer = modDB::Row_Write (*)(const QString&, long, const QString&, bool&);
     void After_Label_Edit(int& Cancel, QString& NewString, Renamer fnRename);
     // Asks, then deletes the rows of the selected items by their ids, last to first, in
     // one transaction; the row with id 0 is refused. A refused delete leaves its own item

@@ -132,14 +132,20 @@ bool Update_Item_For_Owner(const QString& strColumn, const QString& strTable, co
 
 Row_Write Update_Item_For_Owner(const QString& strColumn, const QString& strTable, const QString& strOldValue,
                                 const QString& strNewValue, long lngComputerID, long lngUserID, bool& blnTwinStored) {
-    // The new text stored for the owner in any form is the entry already stored, as for an Add.
-    return Rename_Unless_Twin("SELECT 1 FROM " + strTable + " WHERE " +
+    // The new text stored for the owner in any form is the entry already stored, as for an
+    // Add; the look-up and the write in one write transaction for the owner, so that
+    // nobody stores the twin, nor removes the owner, between them.
+    blnTwinStored = false;
+    const QString strTwinSelect = "SELECT 1 FROM " + strTable + " WHERE " +
                                   modDB::Sql_Matches_Stored(strColumn, strNewValue) + " AND " +
-                                  Owner_Condition(lngComputerID, lngUserID),
-                              blnTwinStored, [&](const Db_Connection& hDb) {
-                                  return Update_Item_On(hDb, strColumn, strTable, strOldValue, strNewValue,
-                                                        lngComputerID, lngUserID);
-                              });
+                                  Owner_Condition(lngComputerID, lngUserID);
+    return Write_For_Owner(lngComputerID, lngUserID, [&](const Db_Connection& hDb) {
+        bool blnTwin = false;
+        if (!Row_Found(hDb, strTwinSelect, blnTwin)) return Row_Write(Row_Write::Outcome::Failed);
+        blnTwinStored = blnTwin;
+        return blnTwin ? Row_Write(Row_Write::Outcome::Failed)
+                       : Update_Item_On(hDb, strColumn, strTable, strOldValue, strNewValue, lngComputerID, lngUserID);
+    });
 }
 
 bool For_Each_Item_For_Owner(const QString& strColumn, const QString& strTable, long lngComputerID, long lngUserID,
@@ -222,9 +228,12 @@ bool Delete_Bypass_Exe(const Db_Connection& hDb, Query_Result& arrResult, long l
                        const QString& strExeName) {
     arrResult.Clear();
     if (!hDb) return false;
-    Bypass_Exe_Deletes deletes(hDb, lngComputerID, lngUserID);
-    if (deletes.Run(strExeName)) return true;
-    Error_Block([&] { modProgram::Log().Show_Error(deletes.Last_Error(), true); });
+    Stored_Text_Statement deletes(hDb, Bypass_Delete_Sql(lngComputerID, lngUserID), QStringLiteral("UPPER(BYPASS_EXE)"), 0);
+    modDB::Prepared_Statement& statement = deletes.For(Sql_Upper(strExeName));
+    const bool blnRan = statement.Ok() && statement.Execute();
+    if (blnRan && statement.Changes() > 0) return true;
+    const QString strError = blnRan ? No_Row_Message(strExeName) : statement.Last_Error();
+    Error_Block([&] { modProgram::Log().Show_Error(strError, true); });
     return false;
 }
 
@@ -292,11 +301,13 @@ Row_Write Update_Schedule(long lngSchID, long lngSubType, long lngDWM, long lngW
     const QString strUpdate = "UPDATE SCH_TBL SET SCH_SUB_TYPE=" + Num(lngSubType) + ",D_W_M=" + Num(lngDWM) +
                               ",WEEKDAYS=" + Num(lngWeekdays) + ",MONTHS=" + Num(lngMonths) + ",FROM_TIME='" +
                               Sql_Text(strFromTime) + "',TO_TIME='" + Sql_Text(strToTime) +
-                              "' WHERE SCH_ID=" + Num(lngSchID);
-    // A removed owner's schedule rows stay in the table: nothing is written on them.
-    return modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
-        const Row_Write stored = Owner_Stored(hDb, lngComputerID, lngUserID);
-        return stored ? modDB::Change_Row(hDb, strUpdate, No_Schedule_Message()) : stored;
+                              "' WHERE SCH_ID=" + Num(lngSchID) + " AND " +
+                              Owner_Condition(lngComputerID, lngUserID);
+    // A removed owner's schedule rows stay in the table: nothing is written on them. The
+    // id is the owner's schedule only while the row is still hers: another program may
+    // have given the id to another owner's schedule since the list was read.
+    return Write_For_Owner(lngComputerID, lngUserID, [&](const Db_Connection& hDb) {
+        return modDB::Change_Row(hDb, strUpdate, No_Schedule_Message());
     });
 }
 
@@ -373,20 +384,18 @@ Row_Write Delete_User_Exception(long lngExceptionID) {
                              No_User_Exception_Message());
 }
 
-namespace {
-Row_Write Rename_User_Exception(const Db_Connection& hDb, const QString& strNewName, long lngExceptionID) {
-    return modDB::Change_Row(hDb,
-                             "UPDATE USER_EXCPN_TBL SET E_USER_NAME='" + Sql_Text(strNewName) + "' WHERE E_ID= " +
-                                 Num(lngExceptionID),
-                             No_User_Exception_Message());
-}
-}  // namespace
-
-Row_Write Rename_User_Exception(const QString& strNewName, long lngExceptionID, bool& blnTwinStored) {
-    // In any letter case and any stored form, as Is_New_User_Exception looks a name up.
+Row_Write Rename_User_Exception(const QString& strNewName, long lngExceptionID, const QString& strListedName,
+                                bool& blnTwinStored) {
+    // In any letter case and any stored form, as Is_New_User_Exception looks a name up. The
+    // id names the listed exception only while its row still holds the listed name.
     return Rename_Unless_Twin(Name_Twin_Select(Named_Rows::User_Exceptions, strNewName, lngExceptionID),
                               blnTwinStored, [&](const Db_Connection& hDb) {
-                                  return Rename_User_Exception(hDb, strNewName, lngExceptionID);
+                                  return modDB::Change_Row(
+                                      hDb,
+                                      "UPDATE USER_EXCPN_TBL SET E_USER_NAME='" + Sql_Text(strNewName) +
+                                          "' WHERE E_ID=" + Num(lngExceptionID) + " AND " +
+                                          modDB::Sql_Matches_Stored("E_USER_NAME", strListedName),
+                                      No_User_Exception_Message());
                               });
 }
 

@@ -255,6 +255,29 @@ Row_Write Owner_Stored(long lngComputerID, long lngUserID) {
     return Owner_Stored(hDb, lngComputerID, lngUserID);
 }
 
+Owner_Trans::Owner_Trans(const Db_Connection& hDb, long lngComputerID, long lngUserID)
+    : m_hDb(hDb), m_lngComputerID(lngComputerID), m_lngUserID(lngUserID), m_trans(hDb) {
+    if (!m_trans.Began()) return;  // the open or the BEGIN was reported
+    m_owner = Owner_Stored(hDb, lngComputerID, lngUserID);
+    // Nothing is written for an owner that is gone: its box shows as the transaction ends.
+    if (!m_owner) m_trans.Rollback();
+}
+
+Row_Write Write_For_Owner(long lngComputerID, long lngUserID,
+                          const std::function<Row_Write(const Db_Connection&)>& writes) {
+    modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
+    if (!hDb) return Row_Write(Row_Write::Outcome::Failed);  // reported by the open
+    Owner_Trans trans(hDb, lngComputerID, lngUserID);
+    if (!trans.Began()) return trans.Owner();
+    const Row_Write written = writes(hDb);
+    if (!written) {
+        trans.Trans().Rollback();
+        return written;
+    }
+    if (!trans.Trans().Commit()) return Row_Write(Row_Write::Outcome::Failed);
+    return written;
+}
+
 bool Row_Found(const Db_Connection& hDb, const QString& strSelect, bool& blnFound) {
     bool blnRow = false;
     if (!Read_On(hDb, strSelect + " LIMIT 1", [&](const Query_Result&, long lngRows) { blnRow = lngRows > 0; }))
@@ -374,11 +397,18 @@ Row_Write Rename_User(const Db_Connection& hDb, const QString& strNewName, long 
 }
 }  // namespace
 
-Row_Write Rename_User(const QString& strNewName, long lngUserID, bool& blnTwinStored) {
+Row_Write Rename_User(const QString& strNewName, long lngUserID, const QString& strListedName, bool& blnTwinStored) {
     // Another user stored under the new name in any letter case and any stored form (as
-    // another program may have written it since the list was read) keeps the name.
+    // another program may have written it since the list was read) keeps the name. The
+    // id names the listed user only while its row still holds the listed name.
     return Rename_Unless_Twin(Name_Twin_Select(Named_Rows::Users, strNewName, lngUserID), blnTwinStored,
-                              [&](const Db_Connection& hDb) { return Rename_User(hDb, strNewName, lngUserID); });
+                              [&](const Db_Connection& hDb) {
+                                  return modDB::Change_Row(hDb,
+                                                          "UPDATE USER_TBL SET USER_NAME='" + Sql_Text(strNewName) +
+                                                              "' WHERE USER_ID=" + Num(lngUserID) + " AND " +
+                                                              modDB::Sql_Matches_Stored("USER_NAME", strListedName),
+                                                          No_User_Message());
+                              });
 }
 
 Row_Write Delete_User(long lngUserID) {

@@ -101,6 +101,41 @@ Row_Write Owner_Stored(const Db_Connection& hDb, long lngComputerID, long lngUse
 // The same on a connection of its own: a dialog about to open for the owner.
 Row_Write Owner_Stored(long lngComputerID, long lngUserID);
 
+// The write transaction of every write for an owner that is not itself a change of the
+// owner's row: "BEGIN IMMEDIATE", then the owner's row looked up inside it, so that the
+// answer holds until the commit. An owner another program removed is reported once
+// (Report_Owner_Gone) and the transaction ends at once with nothing written; the writes
+// of an owner's rows (Owner_List_Deletes, Owner_Schedule_Deletes, Port_Deletes,
+// Bypass_Exe_Deletes) are made only through one, so that none of them can leave the
+// check out.
+class Owner_Trans {
+public:
+    Owner_Trans(const Db_Connection& hDb, long lngComputerID, long lngUserID);
+    Owner_Trans(const Owner_Trans&) = delete;
+    Owner_Trans& operator=(const Owner_Trans&) = delete;
+    // Began, and the owner is stored: the writes may run.
+    bool Began() const { return static_cast<bool>(m_owner); }
+    // Changed while the owner is stored; Owner_Gone (reported) when it is not; Failed
+    // when the open, the BEGIN or the look-up failed (reported).
+    const Row_Write& Owner() const { return m_owner; }
+    modDB::MY_TRANS& Trans() { return m_trans; }
+    const Db_Connection& Connection() const { return m_hDb; }
+    long Computer_ID() const { return m_lngComputerID; }
+    long User_ID() const { return m_lngUserID; }
+
+private:
+    const Db_Connection& m_hDb;
+    long m_lngComputerID;
+    long m_lngUserID;
+    modDB::MY_TRANS m_trans;
+    Row_Write m_owner;
+};
+// Runs writes inside an Owner_Trans on a connection of its own: all of them are stored,
+// or none (the first one refused or found not stored was reported by that write). The
+// owner gone answers Owner_Gone without running them.
+Row_Write Write_For_Owner(long lngComputerID, long lngUserID,
+                          const std::function<Row_Write(const Db_Connection&)>& writes);
+
 // True when strSelect (a SELECT of one row) ran; blnFound says whether it found a row.
 bool Row_Found(const Db_Connection& hDb, const QString& strSelect, bool& blnFound);
 // A rename or in-place edit checked against what is stored at the time of the write:
@@ -142,7 +177,8 @@ Row_Write Delete_User(long lngUserID);
 Row_Write Rename_User(const QString& strNewName, long lngUserID);
 // The same unless another user is stored under the new name, in any letter case and
 // stored form (Rename_Unless_Twin).
-Row_Write Rename_User(const QString& strNewName, long lngUserID, bool& blnTwinStored);
+// The row renamed is the user listed: its id while it holds strListedName (in any stored form).
+Row_Write Rename_User(const QString& strNewName, long lngUserID, const QString& strListedName, bool& blnTwinStored);
 
 // ---- Device lock ----
 bool Get_Device_Lock(long lngComputerID, long lngUserID, long& lngDeviceLock);
@@ -365,6 +401,10 @@ Row_Write Add_Bypass_Exe(const Db_Connection& hDb, Query_Result& arrResult, long
 bool Delete_Bypass_Exe(const Db_Connection& hDb, Query_Result& arrResult, long lngComputerID, long lngUserID,
                        const QString& strExeName);
 
+// "DELETE FROM BYPASS_EXE_TBL WHERE" the owner rule " AND %1", for a Stored_Text_Statement
+// of the name's condition.
+QString Bypass_Delete_Sql(long lngComputerID, long lngUserID);
+
 // ---- Lists of program names: the blocked programs and the always-allowed programs ----
 // A list of program names of an owner, and whose rows it lists: the rows of both the
 // owner's ids, or those of the owner rule (a computer's by its id, a user's by hers), as
@@ -419,7 +459,9 @@ Row_Write Delete_User_Exception(long lngExceptionID);
 Row_Write Rename_User_Exception(const QString& strNewName, long lngExceptionID);
 // The same unless another exception is stored under the new name, in any letter case and
 // stored form (Rename_Unless_Twin).
-Row_Write Rename_User_Exception(const QString& strNewName, long lngExceptionID, bool& blnTwinStored);
+// The row renamed is the exception listed: its id while it holds strListedName.
+Row_Write Rename_User_Exception(const QString& strNewName, long lngExceptionID, const QString& strListedName,
+                                bool& blnTwinStored);
 
 // ---- Deletes of a Remove over several listed rows ----
 // One statement prepared once on the caller's connection (inside its MY_TRANS) and run
@@ -445,17 +487,43 @@ private:
     QString m_strNoRow;
 };
 
-// The deletes of users (USER_TBL), user exceptions (USER_EXCPN_TBL) or schedules
-// (SCH_TBL) by their ids. Only the row itself goes; rows of other tables that carry a
-// user's id stay.
+// The deletes of users (USER_TBL) or user exceptions (USER_EXCPN_TBL) by their ids and
+// their names as listed: a row whose id another program gave to another name since the
+// list was read is not that row. Only the row itself goes; rows of other tables that
+// carry a user's id stay.
 class Id_Row_Deletes : public Listed_Row_Deletes {
 public:
-    enum Rows { Users, User_Exceptions, Schedules };
+    enum Rows { Users, User_Exceptions };
     Id_Row_Deletes(const Db_Connection& hDb, Rows rows);
-    bool Run(long lngID);
+    // The row of lngID while its name reads as strListedName, in any stored form.
+    bool Run(long lngID, const QString& strListedName);
 
 private:
     Rows m_rows;
+    Stored_Text_Statement m_statement;
+};
+
+// The deletes of an owner's schedules of one kind (SCH_FOR) by their ids: a row goes
+// only while it is still the owner's schedule of that kind, so that an id another
+// program gave to another owner's schedule since the list was read deletes nothing.
+class Owner_Schedule_Deletes : public Listed_Row_Deletes {
+public:
+    Owner_Schedule_Deletes(const Owner_Trans& trans, long lngSchFor);
+    bool Run(long lngSchID);
+
+private:
+    modDB::Prepared_Statement m_statement;
+};
+
+// The deletes of an owner's ports as listed: the port number and the filter code it was
+// listed with (texts as read), so that another row of the same port, listed in the
+// other list or in none, stays.
+class Port_Deletes : public Listed_Row_Deletes {
+public:
+    explicit Port_Deletes(const Owner_Trans& trans);
+    bool Run(const QString& strPortNo, const QString& strFilterType);
+
+private:
     modDB::Prepared_Statement m_statement;
 };
 
@@ -464,8 +532,7 @@ private:
 // Delete_Item_For_Owner deletes them.
 class Owner_List_Deletes : public Listed_Row_Deletes {
 public:
-    Owner_List_Deletes(const Db_Connection& hDb, const QString& strColumn, const QString& strTable, long lngComputerID,
-                       long lngUserID);
+    Owner_List_Deletes(const Owner_Trans& trans, const QString& strColumn, const QString& strTable);
     bool Run(const QString& strValue);
 
 private:
@@ -478,7 +545,7 @@ private:
 // equals it ignoring letter case, in any stored form (as Delete_Bypass_Exe).
 class Bypass_Exe_Deletes : public Listed_Row_Deletes {
 public:
-    Bypass_Exe_Deletes(const Db_Connection& hDb, long lngComputerID, long lngUserID);
+    explicit Bypass_Exe_Deletes(const Owner_Trans& trans);
     bool Run(const QString& strExeName);
 
 private:

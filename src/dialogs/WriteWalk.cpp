@@ -19,4 +19,17 @@ bool Write_Walk::Finish() {
     return blnCommitted;
 }
 
+Owner_Walk::Owner_Walk(frmFeatureDialog& dialog)
+    : m_dialog(dialog),
+      m_hDb(modDB::Open_Database(modDB::Get_Database_File())),
+      m_trans(m_hDb, dialog.Owner().lngComputerID, dialog.Owner().lngUserID),
+      m_walk(m_trans.Trans()) {}
+
+Owner_Walk::~Owner_Walk() {
+    // The owner's transaction ended as soon as it found the owner gone; its box was shown then.
+    m_dialog.Closed_If_Owner_Gone(m_trans.Owner());
+}
+
+bool Owner_Walk::Finish() { return Began() && m_walk.Finish(); }
+
 }  // namespace dialogs

@@ -5,7 +5,8 @@
 //
 // Layer: dialogs; the list editors, the schedules and the console use it.
 
-#include "database/modDB.h"
+#include "database/modDBFunctions.h"
+#include "dialogs/FeatureDialog.h"
 
 #include <QString>
 
@@ -13,7 +14,8 @@ namespace dialogs {
 
 class Write_Walk {
 public:
-    // trans: the walk's transaction, begun.
+    // trans: the walk's transaction, begun. A walk of writes for the owner a dialog
+    // shows is an Owner_Walk instead.
     explicit Write_Walk(modDB::MY_TRANS& trans) : m_trans(trans) {}
     Write_Walk(const Write_Walk&) = delete;
     Write_Walk& operator=(const Write_Walk&) = delete;
@@ -49,6 +51,39 @@ private:
     QString m_strFailure;
     bool m_blnFailed = false;
     bool m_blnNotStored = false;
+};
+
+// The walk of writes for the owner a feature dialog shows, and the one way to make one:
+// its transaction is the owner's (modDBFunctions::Owner_Trans), so that an owner another
+// program removed gets the one report of a write for a removed owner, nothing is written,
+// and, once the walk is left, the console lists the users as stored and the dialog closes.
+class Owner_Walk {
+public:
+    explicit Owner_Walk(frmFeatureDialog& dialog);
+    ~Owner_Walk();
+    Owner_Walk(const Owner_Walk&) = delete;
+    Owner_Walk& operator=(const Owner_Walk&) = delete;
+
+    // The transaction began and the owner is stored: the writes may run.
+    bool Began() const { return m_trans.Began(); }
+    // Changed while the owner is stored; Owner_Gone or Failed (both reported) otherwise.
+    const modDB::Row_Write& Owner() const { return m_trans.Owner(); }
+    modDBFunctions::Owner_Trans& Trans() { return m_trans; }
+    const modDB::Db_Connection& Connection() const { return m_hDb; }
+    bool Go_On(const QString& strError, bool blnBusy, bool blnNoRow) { return m_walk.Go_On(strError, blnBusy, blnNoRow); }
+    template <class Batch>
+    bool Go_On_After(const Batch& batch) {
+        return m_walk.Go_On_After(batch);
+    }
+    bool Not_Stored() const { return m_walk.Not_Stored(); }
+    // As Write_Walk::Finish; false when the walk never began.
+    bool Finish();
+
+private:
+    frmFeatureDialog& m_dialog;
+    modDB::Db_Connection m_hDb;
+    modDBFunctions::Owner_Trans m_trans;
+    Write_Walk m_walk;
 };
 
 }  // namespace dialogs

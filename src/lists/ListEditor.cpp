@@ -300,6 +300,7 @@ void clsListEditor::After_Label_Edit(int& Cancel, QString& NewString) {
             blnTwinStored);
         if (written) return;
         Cancel = 1;
+        if (m_dialog.Closed_If_Owner_Gone(written)) return;  // nothing was stored
         if (blnTwinStored) Ask(Listed_Message(true), 48);
         if (blnTwinStored || written.Not_Stored()) Reload();
     });
@@ -316,7 +317,8 @@ void Deleted_Texts::Add(const QString& strText, long lngItem, long long lngRows)
     m_lngRows += lngRows;
 }
 
-std::vector<long> Deleted_Texts::Items_In(const platform::ListView& list, int lngValueSubItem) const {
+std::vector<long> Deleted_Texts::Items_In(const platform::ListView& list,
+                                          const std::function<QString(long lngIndex)>& textOf) const {
     // One listed item per stored row: rows no more than the selected items deleted means
     // no unselected item showed a deleted text.
     if (m_lngRows <= static_cast<long long>(m_items.size())) {
@@ -326,50 +328,71 @@ std::vector<long> Deleted_Texts::Items_In(const platform::ListView& list, int ln
     }
     std::vector<long> items;
     for (long i = 1; i <= list.Count(); ++i)
-        if (Contains(lngValueSubItem >= 1 ? list.SubItem(i, lngValueSubItem) : list.Text(i))) items.push_back(i);
+        if (Contains(textOf ? textOf(i) : list.Text(i))) items.push_back(i);
     return items;
 }
 
+namespace {
+class Text_Deletes : public Listed_Item_Deletes {
+public:
+    Text_Deletes(const modDBFunctions::Owner_Trans& trans, const platform::ListView& list, const QString& strColumn,
+                 const QString& strTable)
+        : m_list(list), m_batch(trans, strColumn, strTable) {}
+    QString Identity(long lngIndex) const override { return m_list.Text(lngIndex); }
+    bool Run(long lngIndex) override { return m_batch.Run(m_list.Text(lngIndex)); }
+    const modDBFunctions::Listed_Row_Deletes& Batch() const override { return m_batch; }
+
+private:
+    const platform::ListView& m_list;
+    modDBFunctions::Owner_List_Deletes m_batch;
+};
+}  // namespace
+
+Make_Item_Deletes Text_Item_Deletes(const platform::ListView& list, const QString& strColumn, const QString& strTable) {
+    return [&list, strColumn, strTable](const modDBFunctions::Owner_Trans& trans) -> std::unique_ptr<Listed_Item_Deletes> {
+        return std::make_unique<Text_Deletes>(trans, list, strColumn, strTable);
+    };
+}
+
 Removed_Rows Remove_Selected_Items(frmListEditorBase& dialog, platform::ListView& list, Column_Allowance& allowance,
-                                   const QString& strQuestion, const QString& strColumn, const QString& strTable,
-                                   int lngValueSubItem, const std::function<void()>& fnShowStored) {
+                                   const QString& strQuestion, const Make_Item_Deletes& makeDeletes,
+                                   const std::function<void()>& fnShowStored) {
     Removed_Rows result;
     std::vector<long> removed;
+    bool blnWritten = false;
     Error_Block([&] {
         if (list.Count() == 0) return;
         if (Ask(strQuestion, 36) != platform::vbYes) return;
-        const Policy_Owner owner = dialog.Owner();
-        modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
-        modDB::MY_TRANS trans(hDb);
-        if (!trans.Began()) return;  // the open or the BEGIN was reported
-        modDBFunctions::Owner_List_Deletes batch(hDb, strColumn, strTable, owner.lngComputerID, owner.lngUserID);
+        // The owner's write transaction: one another program removed is reported, nothing
+        // is deleted, and the dialog closes as the walk is left.
+        dialogs::Owner_Walk walk(dialog);
+        if (!walk.Began()) return;
+        const std::unique_ptr<Listed_Item_Deletes> deletes = makeDeletes(walk.Trans());
         // An item whose delete fails (or finds no row) stays listed; whether the walk goes
         // on past it is the walk's rule (Write_Walk).
-        const auto Value_Of = [&](long lngIndex) {
-            return lngValueSubItem >= 1 ? list.SubItem(lngIndex, lngValueSubItem) : list.Text(lngIndex);
-        };
-        dialogs::Write_Walk walk(trans);
         Deleted_Texts deleted(Deleted_Texts::Exact);
         long long lngRows = 0;
         for (long lngIndex : list.Selected_Items()) {
-            const QString strValue = Value_Of(lngIndex);
-            if (deleted.Contains(strValue)) {  // its rows went with an item before it
+            const QString strIdentity = deletes->Identity(lngIndex);
+            if (deleted.Contains(strIdentity)) {  // its rows went with an item before it
                 deleted.Add_Item(lngIndex);
                 continue;
             }
-            if (batch.Run(strValue)) {
-                deleted.Add(strValue, lngIndex, batch.Rows_Changed());
-                lngRows += batch.Rows_Changed();
+            if (deletes->Run(lngIndex)) {
+                deleted.Add(strIdentity, lngIndex, deletes->Batch().Rows_Changed());
+                lngRows += deletes->Batch().Rows_Changed();
                 continue;
             }
-            if (!walk.Go_On_After(batch)) break;
+            if (!walk.Go_On_After(deletes->Batch())) break;
         }
         result.blnNotStored = walk.Not_Stored();
         // Nothing leaves the list unless its delete was committed.
         if (!walk.Finish()) return;
+        blnWritten = true;
         result.lngRows = lngRows;
-        removed = deleted.Items_In(list, lngValueSubItem);
+        removed = deleted.Items_In(list, [&](long i) { return deletes->Identity(i); });
     });
+    if (!blnWritten && !result.blnNotStored) return result;
     // An item another program deleted would stay listed, and every later Remove of it
     // would fail again: the list shows what is stored instead.
     if (result.blnNotStored) {
@@ -382,8 +405,8 @@ Removed_Rows Remove_Selected_Items(frmListEditorBase& dialog, platform::ListView
 }
 
 void clsListEditor::Remove() {
-    Remove_Selected_Items(m_dialog, m_list, m_allowance, m_config.strRemoveQuestion, m_config.strColumn,
-                          m_config.strTable, 0, [&] { Reload(); });
+    Remove_Selected_Items(m_dialog, m_list, m_allowance, m_config.strRemoveQuestion,
+                          Text_Item_Deletes(m_list, m_config.strColumn, m_config.strTable), [&] { Reload(); });
 }
 
 void clsListEditor::Export() {
@@ -534,44 +557,39 @@ modDB::Row_Write Store_Program_Names(const QStringList& names, frmListEditorBase
                                      Column_Allowance& allowance, const QString& strIcon,
                                      const modDBFunctions::Program_List& programs,
                                      const std::function<void()>& fnShowStored) {
-    modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
-    modDB::MY_TRANS trans(hDb);
-    if (!trans.Began()) return modDB::Row_Write();  // the open or the BEGIN was reported
+    // Nobody can remove the owner, nor store a name, until the walk's transaction ends.
+    dialogs::Owner_Walk walk(dialog);
+    if (!walk.Began()) return walk.Owner();  // reported; an owner gone closes the dialog
     const Policy_Owner owner = dialog.Owner();
-    // Once, inside the write transaction: nobody can remove the owner, nor store a name,
-    // until it ends.
-    const modDB::Row_Write ownerStored = modDBFunctions::Owner_Stored(hDb, owner.lngComputerID, owner.lngUserID);
-    if (!ownerStored) return ownerStored;
+    const modDB::Db_Connection& hDb = walk.Connection();
     QSet<QString> storedMeanwhile;
     if (!modDBFunctions::Program_Names_Stored(hDb, programs, owner.lngComputerID, owner.lngUserID, names,
                                               storedMeanwhile))
-        return ownerStored;  // the read was reported; nothing is written
+        return walk.Owner();  // the read was reported; nothing is written
     modDBFunctions::Owner_List_Inserts batch(hDb, QLatin1String(programs.strColumn), QLatin1String(programs.strTable),
                                              owner.lngComputerID, owner.lngUserID, names);
-    dialogs::Write_Walk walk(trans);
     platform::List_Batch stored(list, strIcon);
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (storedMeanwhile.contains(platform::Folded_Text(names[i]))) continue;
         if (batch.Run(i)) stored.Add(names[i]);
         else if (!walk.Go_On_After(batch)) break;
     }
-    if (!walk.Finish()) return ownerStored;
+    if (!walk.Finish()) return walk.Owner();
     // A name another program stored meanwhile is listed as it is stored, in its own form.
     if (!storedMeanwhile.isEmpty()) {
         stored.Discard();
         fnShowStored();
-        return ownerStored;
+        return walk.Owner();
     }
     stored.Append();
     allowance.Update();
-    return ownerStored;
+    return walk.Owner();
 }
 }  // namespace
 
 void Browse_Programs(platform::Common_Dialog& dlg, frmListEditorBase& dialog, platform::ListView& list,
                      Column_Allowance& allowance, const QString& strIcon,
                      const modDBFunctions::Program_List& programs, const std::function<void()>& fnShowStored) {
-    modDB::Row_Write ownerStored(modDB::Row_Write::Outcome::Changed);
     Error_Block([&] {
         Set_Up_Program_Browse(dlg);
         if (!platform::File_Dialogs().Show_Open(dlg, &dialog) || dlg.FileName.isEmpty()) return;
@@ -592,11 +610,12 @@ void Browse_Programs(platform::Common_Dialog& dlg, frmListEditorBase& dialog, pl
         } catch (const Run_Time_Error&) {
             pLibraryError = std::current_exception();
         }
-        if (!names.isEmpty())
-            ownerStored = Store_Program_Names(names, dialog, list, allowance, strIcon, programs, fnShowStored);
+        // An owner that is gone closed the dialog: nothing more is said.
+        if (!names.isEmpty() &&
+            Store_Program_Names(names, dialog, list, allowance, strIcon, programs, fnShowStored).Owner_Gone())
+            return;
         if (pLibraryError) std::rethrow_exception(pLibraryError);
     });
-    dialog.Closed_If_Owner_Gone(ownerStored);
 }
 
 void clsListEditor::Browse(platform::Common_Dialog& dlg, const modDBFunctions::Program_List& programs) {

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -184,9 +185,10 @@ public:
     // A selected item whose text's rows a delete before took.
     void Add_Item(long lngItem) { m_items.push_back(lngItem); }
     bool Is_Empty() const { return m_keys.isEmpty(); }
-    // The items (1-based, in list order) whose text, or sub-item lngValueSubItem when that
-    // is 1 or more, was deleted.
-    std::vector<long> Items_In(const platform::ListView& list, int lngValueSubItem = 0) const;
+    // The items (1-based, in list order) whose text (textOf, the item's text when none is
+    // given) was deleted.
+    std::vector<long> Items_In(const platform::ListView& list,
+                               const std::function<QString(long lngIndex)>& textOf = {}) const;
 
 private:
     QString Key(const QString& strText) const;
@@ -208,18 +210,33 @@ struct Removed_Rows {
     bool blnNotStored = false;   // a selected item had no row: the list was shown as stored
 };
 
-// The family's Remove over one list view: asks strQuestion (36); on Yes deletes, in
-// one transaction, the owner's rows whose strColumn equals each selected item's value
-// (its text, or its sub-item lngValueSubItem when that is 1 or more), and once that
-// transaction has committed takes the deleted items out of the list and updates the
-// column allowance. An item whose delete fails stays listed; the failures are reported
-// in one box, and whether the walk goes on past one is the walk's rule (Write_Walk). A
-// refused commit leaves every item listed. A delete that found no row (another program
-// deleted it) shows the list as stored through fnShowStored, so that the item does not
-// stay listed.
+// The deletes of a Remove, one per selected item, made on the owner's write transaction.
+class Listed_Item_Deletes {
+public:
+    virtual ~Listed_Item_Deletes() = default;
+    // What names the item's stored rows as listed: items of one identity are the same rows.
+    virtual QString Identity(long lngIndex) const = 0;
+    // Deletes the rows of the item; false as the batch tells (Batch()).
+    virtual bool Run(long lngIndex) = 0;
+    virtual const modDBFunctions::Listed_Row_Deletes& Batch() const = 0;
+};
+using Make_Item_Deletes = std::function<std::unique_ptr<Listed_Item_Deletes>(const modDBFunctions::Owner_Trans&)>;
+// The deletes of a list of texts: every row of the owner whose strColumn holds the item's
+// text, in any stored form (Owner_List_Deletes).
+Make_Item_Deletes Text_Item_Deletes(const platform::ListView& list, const QString& strColumn, const QString& strTable);
+
+// The family's Remove over one list view: asks strQuestion (36); on Yes deletes, in one
+// write transaction for the dialog's owner (dialogs::Owner_Walk), the rows of each
+// selected item, and once that transaction has committed takes the deleted items (those
+// of a deleted identity) out of the list and updates the column allowance. An item whose
+// delete fails stays listed; the failures are reported in one box, and whether the walk
+// goes on past one is the walk's rule (Write_Walk). A refused commit leaves every item
+// listed. A delete that found no row (another program deleted or changed it) shows the
+// list as stored through fnShowStored, so that the item does not stay listed. An owner
+// another program removed gets its one report, nothing is deleted and the dialog closes.
 Removed_Rows Remove_Selected_Items(frmListEditorBase& dialog, platform::ListView& list, Column_Allowance& allowance,
-                                   const QString& strQuestion, const QString& strColumn, const QString& strTable,
-                                   int lngValueSubItem, const std::function<void()>& fnShowStored);
+                                   const QString& strQuestion, const Make_Item_Deletes& makeDeletes,
+                                   const std::function<void()>& fnShowStored);
 
 // One list of a dialog: load, add, edit in place, remove, import and export.
 class clsListEditor {

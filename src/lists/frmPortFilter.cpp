@@ -179,6 +179,8 @@ void frmPortFilter::Load_List(Port_List& list, bool blnBlocking) {
             Get_Filter_Type_Name(arrResult.Long_Value(r, 1), item.strText);
             item.strSmallIcon = PORT_ICON;
             item.subItems = QStringList{arrResult.Value(r, 2), arrResult.Value(r, 0)};
+            // The filter code as stored: a Remove deletes the row listed, not another of the port.
+            item.strTag = arrResult.Value(r, 1);
         });
     });
     list.allowance->Update();
@@ -269,6 +271,7 @@ void frmPortFilter::Add_To(Port_List& list) {
                 const long lngIndex = list.lvw->Add(strType, QString(), PORT_ICON);
                 list.lvw->Set_SubItem(lngIndex, 1, strProtocol);
                 list.lvw->Set_SubItem(lngIndex, PORT_SUB_ITEM, QString::number(lngPort));
+                list.lvw->Set_Tag(lngIndex, QString::number(lngCode));
                 list.allowance->Update();
             }
         }
@@ -276,18 +279,37 @@ void frmPortFilter::Add_To(Port_List& list) {
     });
 }
 
-void frmPortFilter::cmdFRemove_Click() { Remove_From(m_filter, m_blocking, true); }
-void frmPortFilter::cmdBRemove_Click() { Remove_From(m_blocking, m_filter, false); }
+void frmPortFilter::cmdFRemove_Click() { Remove_From(m_filter, false); }
+void frmPortFilter::cmdBRemove_Click() { Remove_From(m_blocking, true); }
 
-void frmPortFilter::Remove_From(Port_List& list, Port_List& other, bool blnOtherIsBlocking) {
-    const lists::Removed_Rows removed =
-        lists::Remove_Selected_Items(*this, *list.lvw, *list.allowance, REMOVE_QUESTION, QStringLiteral("PORT_NO"),
-                                     QStringLiteral("PORT_TBL"), PORT_SUB_ITEM,
-                                     [&] { Reload_List(list, !blnOtherIsBlocking); });
-    // The delete takes the owner's every row of the port, those of the other list too
-    // (a port stored in both): once something was deleted, or a row was found not as
-    // listed, that list shows what is stored.
-    if (removed.lngRows > 0 || removed.blnNotStored) Reload_List(other, blnOtherIsBlocking);
+namespace {
+// A port's rows as listed: its port number and the filter code it was listed with.
+class Port_Item_Deletes : public lists::Listed_Item_Deletes {
+public:
+    Port_Item_Deletes(const modDBFunctions::Owner_Trans& trans, const platform::ListView& list)
+        : m_list(list), m_batch(trans) {}
+    QString Identity(long lngIndex) const override {
+        return m_list.SubItem(lngIndex, PORT_SUB_ITEM) + u' ' + m_list.Tag(lngIndex);
+    }
+    bool Run(long lngIndex) override { return m_batch.Run(m_list.SubItem(lngIndex, PORT_SUB_ITEM), m_list.Tag(lngIndex)); }
+    const modDBFunctions::Listed_Row_Deletes& Batch() const override { return m_batch; }
+
+private:
+    const platform::ListView& m_list;
+    modDBFunctions::Port_Deletes m_batch;
+};
+}  // namespace
+
+void frmPortFilter::Remove_From(Port_List& list, bool blnBlocking) {
+    // Each listed port's own row goes: a row of the same port in the other list, or in
+    // none, stays, and so that list is left as it is.
+    platform::ListView& lvw = *list.lvw;
+    lists::Remove_Selected_Items(
+        *this, lvw, *list.allowance, REMOVE_QUESTION,
+        [&lvw](const modDBFunctions::Owner_Trans& trans) -> std::unique_ptr<lists::Listed_Item_Deletes> {
+            return std::make_unique<Port_Item_Deletes>(trans, lvw);
+        },
+        [&] { Reload_List(list, blnBlocking); });
 }
 
 void frmPortFilter::Reload_List(Port_List& list, bool blnBlocking) {

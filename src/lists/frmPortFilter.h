@@ -71,7 +71,7 @@ private:
     void Add_To(Port_List& list);
     // Removes the selected ports of list; the other list, whose rows of those ports the
     // delete takes too, is then loaded again (blnOtherIsBlocking: it is the blocking list).
-    void Remove_From(Port_List& list, Port_List& other, bool blnOtherIsBlocking);
+    void Remove_From(Port_List& list, bool blnBlocking);
     // Empties a list and loads it again: it then lists what is stored.
     void Reload_List(Port_List& list, bool blnBlocking);
 

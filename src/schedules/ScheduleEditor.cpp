@@ -515,13 +515,14 @@ void frmScheduleEditorBase::cmdRemove_Click() {
         std::vector<long> removed;
         bool blnNotStored = false;
         {
-            modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
-            modDB::MY_TRANS trans(hDb);
-            if (!trans.Began()) return;  // the open or the BEGIN was reported
-            modDBFunctions::Id_Row_Deletes deletes(hDb, modDBFunctions::Id_Row_Deletes::Schedules);
+            // The owner's write transaction: one another program removed is reported,
+            // nothing is deleted, and the dialog closes as the walk is left.
+            dialogs::Owner_Walk walk(*this);
+            if (!walk.Began()) return;
+            // A schedule goes only while its id is still the owner's schedule of this kind.
+            modDBFunctions::Owner_Schedule_Deletes deletes(walk.Trans(), m_config.lngScheduleFor);
             // A refused delete leaves its own row listed; whether the walk goes on past it
             // is the walk's rule.
-            dialogs::Write_Walk walk(trans);
             for (size_t k = 0; k < selected.size(); ++k) {
                 if (deletes.Run(ids[k])) removed.push_back(selected[k]);
                 else if (!walk.Go_On_After(deletes)) break;

@@ -311,12 +311,11 @@ void frmInternetSettings::cmdRemove_Click() {
     Error_Block([&] {
         const std::vector<long> selected = list.Selected_Items();
         if (selected.empty()) return;
-        modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
-        modDB::MY_TRANS trans(hDb);
-        if (!trans.Began()) return;  // the open or the BEGIN was reported
-        const Policy_Owner owner = Owner();
-        modDBFunctions::Bypass_Exe_Deletes deletes(hDb, owner.lngComputerID, owner.lngUserID);
-        dialogs::Write_Walk walk(trans);
+        // The owner's write transaction: one another program removed is reported, nothing
+        // is deleted, and the dialog closes as the walk is left.
+        dialogs::Owner_Walk walk(*this);
+        if (!walk.Began()) return;
+        modDBFunctions::Bypass_Exe_Deletes deletes(walk.Trans());
         // From the last to the first; a refused delete leaves its own item listed, and
         // whether the walk goes on past it is the walk's rule. A name is one program in
         // any letter case: its delete takes every row of the name, so a selected twin

@@ -129,15 +129,16 @@ TEST_P(OwnerListTest, AnEntryStoredInWindows1252IsFoundByTheTextItReadsAs) {
     Exec("INSERT INTO " + T() + " (" + C() + ", COMPUTER_ID, USER_ID) VALUES (CAST(X'636166E9' AS TEXT), 0, 2)");
     hDb = Open();
     {
-        MY_TRANS trans(hDb);
-        Owner_List_Deletes batch(hDb, C(), T(), 0, 2);
+        Owner_Trans trans(hDb, 0, 2);
+        ASSERT_TRUE(trans.Began());
+        Owner_List_Deletes batch(trans, C(), T());
         EXPECT_TRUE(batch.Run(strCafe));
         EXPECT_EQ(batch.Rows_Changed(), 2);
         // Nothing left to delete: no success, the message in the batch's error, no box.
         EXPECT_FALSE(batch.Run(strCafe));
         EXPECT_FALSE(batch.Busy());
         EXPECT_EQ(batch.Last_Error(), No_Row_Message(strCafe));
-        EXPECT_TRUE(trans.Commit());
+        EXPECT_TRUE(trans.Trans().Commit());
     }
     modDB::Close_Database(hDb);
     EXPECT_EQ(All_Rows(), (test::Rows{{"cafe", "0", "2"}, {"tea", "0", "3"}}));

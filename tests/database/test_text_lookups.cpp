@@ -69,14 +69,18 @@ const Lookup LOOKUPS[] = {
      },
      "SELECT hex(BL_URL) FROM BL_TBL WHERE USER_ID=2 ORDER BY 1", true},
     {"BatchDelete",
-     [](const QString& v, const QString& n) { return List_Rows("WL_TBL", "WL_URL", v, n); },
+     [](const QString& v, const QString& n) {
+         // The batch deletes in the owner's write transaction, which finds the owner stored.
+         return List_Rows("WL_TBL", "WL_URL", v, n)
+                << "INSERT OR IGNORE INTO USER_TBL (USER_ID, USER_NAME) VALUES (2, 'owner two')";
+     },
      [](const QString& strShown) {
          Db_Connection hDb = Open();
-         MY_TRANS trans(hDb);
-         Owner_List_Deletes batch(hDb, "WL_URL", "WL_TBL", 0, 2);
+         Owner_Trans trans(hDb, 0, 2);
+         Owner_List_Deletes batch(trans, "WL_URL", "WL_TBL");
          // A plain value first, so that the statement of another shape is made on the way.
          const bool blnOther = !batch.Run("none.com");
-         return blnOther && batch.Run(strShown) && batch.Rows_Changed() == 1 && trans.Commit();
+         return blnOther && batch.Run(strShown) && batch.Rows_Changed() == 1 && trans.Trans().Commit();
      },
      "SELECT hex(WL_URL) FROM WL_TBL WHERE USER_ID=2 ORDER BY 1", true},
     {"UpdateItemForOwner",

@@ -304,7 +304,7 @@ TEST_P(PortListTest, AFailedInsertIsReportedAndNothingIsListed) {
     EXPECT_EQ(List()->Count(), 0);
 }
 
-TEST_P(PortListTest, RemoveAsksThenDeletesEveryRowOfTheOwnerWithTheSelectedPorts) {
+TEST_P(PortListTest, RemoveAsksThenDeletesTheOwnersRowOfEachSelectedPortAsListed) {
     Insert_Port(80, S().lngSampleCode, "HTTP");
     Insert_Port(443, S().lngSampleCode, "HTTPS");
     Insert_Port(25, S().lngSampleCode, "SMTP");
@@ -318,53 +318,58 @@ TEST_P(PortListTest, RemoveAsksThenDeletesEveryRowOfTheOwnerWithTheSelectedPorts
     EXPECT_EQ(List()->Count(), 3);
     Remove(platform::vbYes);
     auto boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 2u) << "the two questions alone";
     EXPECT_EQ(boxes[0].strText, "Are you sure you want to delete the selected Port(s)?");
     EXPECT_EQ(boxes[0].lngStyle, 36);
-    EXPECT_EQ(Stored(), (test::Rows{{"443", QString::number(S().lngSampleCode), "HTTPS"}}));
+    EXPECT_EQ(Stored(), (test::Rows{{"443", QString::number(S().lngSampleCode), "HTTPS"}, {"80", "60000", "HTTP"}}));
     EXPECT_EQ(Listed_Rows(S().strList), (test::Rows{{S().strSampleName, "HTTPS", "443"}}));
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PORT_TBL WHERE PORT_NO=80"), "1");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PORT_TBL WHERE PORT_NO=80"), "2");
 }
 
-// A port stored in both lists: the Remove takes its rows from both, and the other
-// list then shows what is stored, also what was written there behind the dialog's back.
-// A Remove answered No, or whose delete was refused, leaves the other list as it was.
-TEST_P(PortListTest, RemoveOfAPortStoredInBothListsLeavesTheOtherListShowingWhatIsStored) {
-    Insert_Port(80, S().lngSampleCode, "HTTP");
-    Insert_Port(80, S().lngOtherListCode, "HTTP");
-    Insert_Port(443, S().lngOtherListCode, "HTTPS");
-    Open_Side();
-    const QString strOtherName = Listed_Rows(S().strOtherList).at(0).at(0);
-    const test::Rows otherBefore = {{strOtherName, "HTTP", "80"}, {strOtherName, "HTTPS", "443"}};
-    ASSERT_EQ(Listed_Rows(S().strOtherList), otherBefore);
-    Insert_Port(8080, S().lngOtherListCode, "HTTP");  // behind the dialog's back
-    List()->Set_Selected(1, true);
-    Remove(platform::vbNo);
-    EXPECT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Listed_Rows(S().strOtherList), otherBefore);
-
-    {
-        auto refused = Make_Fault(test::Fault::Abort_Trigger, {"DELETE ON PORT_TBL WHEN OLD.PORT_NO=80"});
+// A port listed here that is also stored with another filter code (in the other list,
+// in none, or another of this list that another program stored after the lists were
+// read): the Remove takes the listed row alone, and the other list stays as it was.
+TEST_P(PortListTest, RemoveOfAListedPortKeepsItsRowsOfOtherFilterCodes) {
+    const long others[] = {S().lngOtherListCode, 60000, S().lngOtherCode};
+    for (long lngOtherCode : others) {
+        SCOPED_TRACE(lngOtherCode);
+        dialog.reset();
+        Exec("DELETE FROM PORT_TBL");
+        Insert_Port(3389, S().lngSampleCode, "RDP");
+        Insert_Port(443, S().lngOtherListCode, "HTTPS");
+        Open_Side();
+        const test::Rows otherBefore = Listed_Rows(S().strOtherList);
+        auto other = Start_Other_Program();
+        other->Write_Now(QString("INSERT INTO PORT_TBL (PORT_NO, FILTER_TYPE, PROTOCOL_TYPE, COMPUTER_ID, USER_ID) "
+                                 "VALUES (3389, %1, 'RDP', 0, %2)")
+                             .arg(lngOtherCode)
+                             .arg(m_lngUser));
+        List()->Set_Selected(1, true);
         Remove(platform::vbYes);
-        const auto boxes = Boxes();
-        ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[1].strText, test::TRIGGER_TEXT);
+        EXPECT_EQ(Boxes().size(), 1u) << "the question alone";
+        EXPECT_EQ(Stored(), (test::Rows{{"443", QString::number(S().lngOtherListCode), "HTTPS"},
+                                        {"3389", QString::number(lngOtherCode), "RDP"}}));
+        EXPECT_EQ(List()->Count(), 0);
+        EXPECT_EQ(Listed_Rows(S().strOtherList), otherBefore);
     }
-    EXPECT_EQ(Listed_Rows(S().strList), (test::Rows{{S().strSampleName, "HTTP", "80"}}));
-    EXPECT_EQ(Listed_Rows(S().strOtherList), otherBefore);
+}
 
+// A port added here is removed as it was added: by its number and the code chosen.
+TEST_P(PortListTest, APortAddedHereIsRemovedByItsOwnFilterCode) {
+    Open_Side();
+    Add("7070");
+    ASSERT_EQ(List()->Count(), 1);
+    Insert_Port(7070, 60000, "HTTP");
     List()->Set_Selected(1, true);
     Remove(platform::vbYes);
     EXPECT_EQ(Boxes().size(), 1u) << "the question alone";
-    EXPECT_EQ(Stored(), (test::Rows{{"443", QString::number(S().lngOtherListCode), "HTTPS"},
-                                    {"8080", QString::number(S().lngOtherListCode), "HTTP"}}));
+    EXPECT_EQ(Stored(), (test::Rows{{"7070", "60000", "HTTP"}}));
     EXPECT_EQ(List()->Count(), 0);
-    EXPECT_EQ(Listed_Rows(S().strOtherList), (test::Rows{{strOtherName, "HTTPS", "443"}, {strOtherName, "HTTP", "8080"}}));
 }
 
 // Another program deleted a listed port after the lists were read: the Remove says so
-// once and both lists show what is stored, so that no later Remove meets it again.
-TEST_P(PortListTest, ARemoveWhosePortAnotherProgramDeletedShowsBothListsAsStored) {
+// once and the list shows what is stored, so that no later Remove meets it again.
+TEST_P(PortListTest, ARemoveWhosePortAnotherProgramDeletedShowsTheListAsStored) {
     Insert_Port(80, S().lngSampleCode, "HTTP");
     Insert_Port(443, S().lngSampleCode, "HTTPS");
     Insert_Port(25, S().lngOtherListCode, "SMTP");
@@ -374,22 +379,22 @@ TEST_P(PortListTest, ARemoveWhosePortAnotherProgramDeletedShowsBothListsAsStored
     other->Write_Now("DELETE FROM PORT_TBL WHERE PORT_NO=80");
     other->Write_Now(QString("INSERT INTO PORT_TBL (PORT_NO, FILTER_TYPE, PROTOCOL_TYPE, COMPUTER_ID, USER_ID) "
                              "VALUES (26, %1, 'SMTP', 0, %2)")
-                         .arg(S().lngOtherListCode)
+                         .arg(S().lngSampleCode)
                          .arg(m_lngUser));
     List()->Set_Selected(1, true);
     Remove(platform::vbYes);
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].strText, modDBFunctions::No_Row_Message("80"));
-    EXPECT_EQ(Listed_Rows(S().strList), (test::Rows{{S().strSampleName, "HTTPS", "443"}}));
-    const QString strOtherName = otherBefore.at(0).at(0);
-    EXPECT_EQ(Listed_Rows(S().strOtherList), (test::Rows{{strOtherName, "SMTP", "25"}, {strOtherName, "SMTP", "26"}}));
+    EXPECT_EQ(Listed_Rows(S().strList),
+              (test::Rows{{S().strSampleName, "HTTPS", "443"}, {S().strSampleName, "SMTP", "26"}}));
+    EXPECT_EQ(Listed_Rows(S().strOtherList), otherBefore);
     List()->Set_Selected(1, true);
+    List()->Set_Selected(2, true);
     Remove(platform::vbYes);
     EXPECT_EQ(Boxes().size(), 1u) << "the question alone";
     EXPECT_EQ(List()->Count(), 0);
-    EXPECT_EQ(Stored(), (test::Rows{{"25", QString::number(S().lngOtherListCode), "SMTP"},
-                                    {"26", QString::number(S().lngOtherListCode), "SMTP"}}));
+    EXPECT_EQ(Stored(), (test::Rows{{"25", QString::number(S().lngOtherListCode), "SMTP"}}));
 }
 
 TEST_P(PortListTest, RemoveKeepsAPortWhoseDeleteFailsAndAnEmptyListAsksNothing) {
