@@ -446,6 +446,116 @@ INSTANTIATE_TEST_SUITE_P(Updates, RemovedOwnerUpdateTest,
                              return std::string(std::get<0>(info.param).strName) + Gone_Name(std::get<1>(info.param));
                          });
 
+// ---- The writes of her rows: Removes and edits in place ----
+// Her rows stay in their tables once another program removed her row. A Remove or an
+// edit of them follows the same rule: one box (after the Remove's question), none of her
+// rows deleted or changed, the console lists the users as stored, and the dialog closes.
+struct Row_Write_Case {
+    const char* strName;
+    const char* strTable;
+    const char* strSeed;  // her row: %1 is her id
+    std::function<void(RemovedUserTest&)> open;
+    const char* strList;
+    const char* strButton;  // the Remove; none: the list's first item is edited in place
+};
+
+void PrintTo(const Row_Write_Case& c, std::ostream* os) { *os << c.strName; }
+
+const Row_Write_Case ROW_WRITE_CASES[] = {
+    {"BlackListRemove", "BL_TBL", "INSERT INTO BL_TBL (BL_URL,COMPUTER_ID,USER_ID) VALUES ('a.com',0,%1)",
+     Opens<frmWebsiteFilter>(), "lvwBlackList", "cmdBlackRemove"},
+    {"WhiteListRemove", "WL_TBL", "INSERT INTO WL_TBL (WL_URL,COMPUTER_ID,USER_ID) VALUES ('a.com',0,%1)",
+     Opens<frmWebsiteFilter>(), "lvwWhiteList", "cmdWhiteRemove"},
+    {"FileRemove", "FILE_TBL", "INSERT INTO FILE_TBL (FILE_EXTN,COMPUTER_ID,USER_ID) VALUES ('.zip',0,%1)",
+     Opens<frmFileFilter>(), "lvwFileFilter", "cmdRemove"},
+    {"SmtpRemove", "SMTP_TBL", "INSERT INTO SMTP_TBL (SMTP_EMAIL,COMPUTER_ID,USER_ID) VALUES ('a@b.com',0,%1)",
+     Opens<frmEmailFilter>(), "lvwSMTPFilter", "cmdSMTPRemove"},
+    {"Pop3Remove", "POP3_TBL", "INSERT INTO POP3_TBL (POP3_EMAIL,COMPUTER_ID,USER_ID) VALUES ('a@b.com',0,%1)",
+     Opens<frmEmailFilter>(), "lvwPOP3Filter", "cmdPOP3Remove"},
+    {"ExeRemove", "EXE_TBL", "INSERT INTO EXE_TBL (EXE_NAME,COMPUTER_ID,USER_ID) VALUES ('a.exe',0,%1)",
+     Opens<frmEXEBlocker>(), "lvwEXEBlocker", "cmdRemove"},
+    {"WindowRemove", "WINDOW_TBL", "INSERT INTO WINDOW_TBL (WINDOW_TITLE,COMPUTER_ID,USER_ID) VALUES ('Games',0,%1)",
+     Opens<frmWindowBlocker>(), "lvwWindowBlocker", "cmdRemove"},
+    {"PortFilterRemove", "PORT_TBL",
+     "INSERT INTO PORT_TBL (PORT_NO,FILTER_TYPE,PROTOCOL_TYPE,COMPUTER_ID,USER_ID) VALUES (80,1,'HTTP',0,%1)",
+     Opens<frmPortFilter>(), "lvwPortFilter", "cmdFRemove"},
+    {"PortBlockingRemove", "PORT_TBL",
+     "INSERT INTO PORT_TBL (PORT_NO,FILTER_TYPE,PROTOCOL_TYPE,COMPUTER_ID,USER_ID) VALUES (80,65535,'HTTP',0,%1)",
+     Opens<frmPortFilter>(), "lvwPortBlocking", "cmdBRemove"},
+    {"InternetScheduleRemove", "SCH_TBL",
+     "INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,TO_TIME,COMPUTER_ID,USER_ID) "
+     "VALUES (1,0,1,0,0,'07:00','08:00',0,%1)",
+     Opens<frmInternetScheduler>(), "lvwInternetScheduler", "cmdRemove"},
+    {"ApplicationScheduleRemove", "SCH_TBL",
+     "INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,TO_TIME,COMPUTER_ID,USER_ID) "
+     "VALUES (2,0,1,0,0,'07:00','08:00',0,%1)",
+     Opens<frmApplicationScheduler>(), "lvwApplicationScheduler", "cmdRemove"},
+    {"AlwaysAllowedRemove", "BYPASS_EXE_TBL",
+     "INSERT INTO BYPASS_EXE_TBL (BYPASS_EXE,COMPUTER_ID,USER_ID) VALUES ('a.exe',0,%1)",
+     Opens<frmInternetSettings>(), "lvwBypassedExe", "cmdRemove"},
+    {"BlackListEdit", "BL_TBL", "INSERT INTO BL_TBL (BL_URL,COMPUTER_ID,USER_ID) VALUES ('a.com',0,%1)",
+     Opens<frmWebsiteFilter>(), "lvwBlackList", nullptr},
+    {"WhiteListEdit", "WL_TBL", "INSERT INTO WL_TBL (WL_URL,COMPUTER_ID,USER_ID) VALUES ('a.com',0,%1)",
+     Opens<frmWebsiteFilter>(), "lvwWhiteList", nullptr},
+    {"FileEdit", "FILE_TBL", "INSERT INTO FILE_TBL (FILE_EXTN,COMPUTER_ID,USER_ID) VALUES ('.zip',0,%1)",
+     Opens<frmFileFilter>(), "lvwFileFilter", nullptr},
+    {"SmtpEdit", "SMTP_TBL", "INSERT INTO SMTP_TBL (SMTP_EMAIL,COMPUTER_ID,USER_ID) VALUES ('a@b.com',0,%1)",
+     Opens<frmEmailFilter>(), "lvwSMTPFilter", nullptr},
+    {"ExeEdit", "EXE_TBL", "INSERT INTO EXE_TBL (EXE_NAME,COMPUTER_ID,USER_ID) VALUES ('a.exe',0,%1)",
+     Opens<frmEXEBlocker>(), "lvwEXEBlocker", nullptr},
+    {"WindowEdit", "WINDOW_TBL", "INSERT INTO WINDOW_TBL (WINDOW_TITLE,COMPUTER_ID,USER_ID) VALUES ('Games',0,%1)",
+     Opens<frmWindowBlocker>(), "lvwWindowBlocker", nullptr},
+};
+
+// The new text of an edit: one each list takes.
+QString Edited_Text(const char* strTable) {
+    const QString strTable_ = QLatin1String(strTable);
+    if (strTable_ == "FILE_TBL") return QStringLiteral(".rar");
+    if (strTable_ == "SMTP_TBL") return QStringLiteral("c@d.com");
+    if (strTable_ == "EXE_TBL") return QStringLiteral("b.exe");
+    if (strTable_ == "WINDOW_TBL") return QStringLiteral("Chat");
+    return QStringLiteral("b.com");
+}
+
+class RemovedOwnerRowWriteTest : public RemovedUserTest,
+                                 public ::testing::WithParamInterface<std::tuple<Row_Write_Case, Gone>> {};
+
+TEST_P(RemovedOwnerRowWriteTest, WritesNothingSaysSoOnceClosesTheDialogAndTheConsoleListsTheUsersAsStored) {
+    const auto& [c, gone] = GetParam();
+    Run(QString::fromLatin1(c.strSeed).arg(User()));
+    c.open(*this);
+    ASSERT_TRUE(Boxes().empty()) << "the dialog opened without a box";
+    auto* pList = Control<platform::ListView>(c.strList);
+    ASSERT_EQ(pList->Count(), 1);
+    pList->Set_Selected(1, true);
+    Remove_Owner(gone);
+    const test::Rows before = Query(QString("SELECT * FROM %1 ORDER BY rowid").arg(c.strTable));
+    if (c.strButton) {
+        Press_Yes(c.strButton);
+    } else {
+        int Cancel = 0;
+        QString strNew = Edited_Text(c.strTable);
+        emit pList->AfterLabelEdit(1, Cancel, strNew);
+        EXPECT_NE(Cancel, 0) << "the edit is not shown as stored";
+    }
+    std::vector<test::Shown_Box> boxes = Boxes();
+    // The Remove's question first.
+    if (c.strButton && !boxes.empty() && boxes.front().lngStyle == 36) boxes.erase(boxes.begin());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].strText, modDBFunctions::Owner_Gone_Message(0));
+    EXPECT_EQ(Console_Users(), Stored_Users());
+    EXPECT_NE(Selected_Tag(), QString::number(User()));
+    EXPECT_EQ(Query(QString("SELECT * FROM %1 ORDER BY rowid").arg(c.strTable)), before) << "nothing written";
+    EXPECT_TRUE(dialog->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RemovedOwnerRowWriteTest,
+                         ::testing::Combine(::testing::ValuesIn(ROW_WRITE_CASES),
+                                            ::testing::Values(Gone::Removed, Gone::Re_Added)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).strName) + Gone_Name(std::get<1>(info.param));
+                         });
+
 // An Enable box reads the flags before it asks: a user removed after that read (while the
 // question is open) is found by the write, with the same one box after the question.
 class RemovedAfterTheQuestionTest : public RemovedUserTest, public ::testing::WithParamInterface<Update_Case> {};
