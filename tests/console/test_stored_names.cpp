@@ -23,6 +23,7 @@ public:
     using Dialog_Test::Edit_In_Place;
     using Dialog_Test::Find;
     using Dialog_Test::Open_Form;
+    using Dialog_Test::Select_Only;
     using Dv_Test::fileDialog;
 
     void Type_And_Add(const char* strBox, const QString& strName) {
@@ -142,6 +143,81 @@ TEST_P(StoredNameCaseTest, ANameStoredInWindows1252IsStoredAndListedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Callers, StoredNameCaseTest, ::testing::ValuesIn(CASES),
+                         [](const auto& info) { return std::string(info.param.strName); });
+
+}  // namespace
+
+namespace {
+
+// On tables whose ids are given again, another program removes a listed name (the newest)
+// and stores another, which takes its id. The Remove and the rename name the row by its
+// id and the name listed: the other name stays as stored, the administrator is told the
+// listed one is not stored as listed, and the list shows what is stored.
+struct Id_Case {
+    const char* strName;
+    const char* strTable;
+    const char* strIdColumn;
+    const char* strColumn;
+    const char* strList;
+    const char* strNotStored;
+    std::function<void(StoredNameTest&)> open;
+    bool blnRemove;  // else a rename
+};
+
+void PrintTo(const Id_Case& c, std::ostream* os) { *os << c.strName; }
+
+const Id_Case ID_CASES[] = {
+    {"UserRemove", "USER_TBL", "USER_ID", "USER_NAME", "lvwUsers",
+     "The user is not stored as listed, so nothing was changed.",
+     [](StoredNameTest& t) { t.Open_Form<frmManageUsers>(); }, true},
+    {"UserRename", "USER_TBL", "USER_ID", "USER_NAME", "lvwUsers",
+     "The user is not stored as listed, so nothing was changed.",
+     [](StoredNameTest& t) { t.Open_Form<frmManageUsers>(); }, false},
+    {"ExceptionRemove", "USER_EXCPN_TBL", "E_ID", "E_USER_NAME", "lvwUsers",
+     "The user exception is not stored as listed, so nothing was changed.",
+     [](StoredNameTest& t) { t.Open_Form<frmExceptionList>(); }, true},
+    {"ExceptionRename", "USER_EXCPN_TBL", "E_ID", "E_USER_NAME", "lvwUsers",
+     "The user exception is not stored as listed, so nothing was changed.",
+     [](StoredNameTest& t) { t.Open_Form<frmExceptionList>(); }, false},
+};
+
+class ListedIdTest : public StoredNameTest, public ::testing::WithParamInterface<Id_Case> {};
+
+TEST_P(ListedIdTest, AnIdGivenToAnotherNameIsNotTheListedRow) {
+    const Id_Case& c = GetParam();
+    Ids_Given_Again(c.strTable);
+    for (const char* strName : {"anne", "carol"})
+        Exec(QString("INSERT INTO %1 (%2) VALUES ('%3')").arg(c.strTable, c.strColumn, strName));
+    const QString strCarol =
+        Scalar(QString("SELECT %1 FROM %2 WHERE %3='carol'").arg(c.strIdColumn, c.strTable, c.strColumn));
+    c.open(*this);
+    const QStringList listed = Listed(c.strList);
+    const long lngCarol = listed.indexOf("carol") + 1;
+    ASSERT_GT(lngCarol, 0);
+    auto other = Start_Other_Program();
+    other->Write_Now(QString("DELETE FROM %1 WHERE %2='carol'").arg(c.strTable, c.strColumn));
+    other->Write_Now(QString("INSERT INTO %1 (%2) VALUES ('dave')").arg(c.strTable, c.strColumn));
+    ASSERT_EQ(Scalar(QString("SELECT %1 FROM %2 WHERE %3='dave'").arg(c.strIdColumn, c.strTable, c.strColumn)),
+              strCarol);
+    if (c.blnRemove) {
+        Select_Only(c.strList, {lngCarol});
+        messageBox->Answer(platform::vbYes);
+        Click("cmdRemove");
+    } else {
+        Edit_In_Place(c.strList, "cmdEdit", lngCarol, "caroline");
+    }
+    const auto boxes = Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().strText, c.strNotStored);
+    EXPECT_EQ(boxes.size(), c.blnRemove ? 2u : 1u);
+    EXPECT_EQ(Scalar(QString("SELECT %1 FROM %2 WHERE %3=%4").arg(c.strColumn, c.strTable, c.strIdColumn, strCarol)),
+              "dave");
+    EXPECT_TRUE(Listed(c.strList).contains("dave"));
+    EXPECT_FALSE(Listed(c.strList).contains("carol"));
+    EXPECT_FALSE(Listed(c.strList).contains("caroline"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, ListedIdTest, ::testing::ValuesIn(ID_CASES),
                          [](const auto& info) { return std::string(info.param.strName); });
 
 }  // namespace

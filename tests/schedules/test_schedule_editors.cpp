@@ -511,6 +511,51 @@ TEST_P(ScheduleEditorTest, TheScheduleListsFocusEndsAnEditAndKeepsThePickers) {
     EXPECT_EQ(platform::Get_Tag(Type()).isEmpty(), M().blnTagOnlyDuringEdit);
 }
 
+// On a table whose ids are given again, another program deletes alice's listed schedule
+// and stores bob's, which takes its id. Her Remove and her Save name the row by its id
+// and her: bob's schedule stays as he has it, she is told hers is not stored as listed,
+// and her list shows what is stored.
+TEST_P(ScheduleEditorTest, AnIdGivenToAnotherOwnersScheduleIsNotHers) {
+    Ids_Given_Again("SCH_TBL");
+    const long lngBob = Insert_User("bob");
+    for (const bool blnSave : {false, true}) {
+        SCOPED_TRACE(blnSave ? "Save" : "Remove");
+        dialog.reset();
+        Exec("DELETE FROM SCH_TBL");
+        Schedule(1, 0, 0, "07:00", "08:00");
+        const long lngHers = Schedule(1, 0, 0, "09:00", "10:00");
+        Open();
+        ASSERT_EQ(List()->Count(), 2);
+        List()->Set_Selected(2, true);
+        if (blnSave) {
+            Click("cmdEdit");
+            Set_Times("06:00", "06:30");
+        }
+        auto other = Start_Other_Program();
+        other->Write_Now(QString("DELETE FROM SCH_TBL WHERE SCH_ID=%1").arg(lngHers));
+        other->Write_Now(QString("INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,TO_TIME,"
+                                 "COMPUTER_ID,USER_ID) VALUES (%1,%2,1,0,0,'11:00','12:00',0,%3)")
+                             .arg(M().lngScheduleFor)
+                             .arg(M().lngSubType)
+                             .arg(lngBob));
+        ASSERT_EQ(Scalar(QString("SELECT USER_ID FROM SCH_TBL WHERE SCH_ID=%1").arg(lngHers)), QString::number(lngBob));
+        if (blnSave) {
+            Click("cmAdd");
+        } else {
+            messageBox->Answer(platform::vbYes);
+            Click("cmdRemove");
+        }
+        const auto boxes = Boxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().strText, modDBFunctions::No_Schedule_Message());
+        EXPECT_EQ(boxes.size(), blnSave ? 1u : 2u);
+        EXPECT_EQ(Query(QString("SELECT FROM_TIME, TO_TIME, USER_ID FROM SCH_TBL WHERE SCH_ID=%1").arg(lngHers)),
+                  (test::Rows{{"11:00", "12:00", QString::number(lngBob)}}));
+        EXPECT_EQ(Stored(M().lngScheduleFor), (test::Rows{{"1", "0", "0", "07:00", "08:00"}}));
+        EXPECT_EQ(Rows(*List()), (test::Rows{{"Daily", "07:00", "08:00", ""}}));
+    }
+}
+
 TEST_P(ScheduleEditorTest, RemoveAsksAndDeletesTheSelectedSchedules) {
     Schedule(1, 0, 0, "07:00", "08:00");
     Schedule(1, 0, 0, "09:00", "10:00");

@@ -171,6 +171,20 @@ void Dv_Test::Fill_Until_Full(const QString& strTable, const QString& strColumn)
                            .arg(strTable, strColumn, QStringLiteral("%1")));
 }
 
+void Dv_Test::Ids_Given_Again(const QString& strTable) {
+    const QString strCreate = Scalar("SELECT sql FROM sqlite_master WHERE type='table' AND name='" + strTable + "'");
+    QString strShape = strCreate;
+    strShape.replace(QLatin1String(" AUTOINCREMENT"), QString());
+    ASSERT_NE(strShape, strCreate) << strTable.toStdString();
+    const Rows indexes = Query("SELECT sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name='" +
+                               strTable + "'");
+    Exec("ALTER TABLE " + strTable + " RENAME TO DV_SHAPE_OLD");
+    Exec(strShape);
+    Exec("INSERT INTO " + strTable + " SELECT * FROM DV_SHAPE_OLD");
+    Exec("DROP TABLE DV_SHAPE_OLD");
+    for (const QStringList& index : indexes) Exec(index.at(0));
+}
+
 void Dv_Test::Fill_Until_Full_By(const QString& strInsert) {
     Set_Connection_Fault(Connection_Fault::Database_Full);
     sqlite3* db = nullptr;

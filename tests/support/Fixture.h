@@ -194,6 +194,9 @@ protected:
     // The same for any table: strInsert adds one row whose text value is %1 (a filler
     // no test uses, 60, 20 and then 1 character long).
     void Fill_Until_Full_By(const QString& strInsert);
+    // Makes strTable's INTEGER PRIMARY KEY give a freed id again (no AUTOINCREMENT), as
+    // another installation may create the table; its rows and indexes stay.
+    void Ids_Given_Again(const QString& strTable);
     // See Other_Program: a second program writing into the settings file.
     std::unique_ptr<Other_Program> Start_Other_Program() { return std::make_unique<Other_Program>(Database_File()); }
     // See Moved_Database: the settings file ready to be deleted or replaced.
