@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "services/ConsoleImages.h"
 #include "services/ErrorHandler.h"
+#include "services/ListHelpers.h"
 #include "services/MakerLinks.h"
 #include "services/modCommonFuns.h"
 
@@ -100,9 +101,11 @@ void frmExceptionList::Add_Exception() {
         Select_Entry();
         return;
     }
-    // The database is asked, letter case ignored.
+    // The database is asked, letter case ignored. A name found there that is not listed
+    // was stored since the list was read: the list then shows what is stored.
     if (!modDBFunctions::Is_New_User_Exception(strName)) {
         Ask(QStringLiteral("User Name already exists!"), 48);
+        if (!modCommonFuns::ListView_Contains_Text(strName, *ui->lvwUsers)) m_names->Show_Stored();
         Select_Entry();
         return;
     }

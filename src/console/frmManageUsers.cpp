@@ -242,8 +242,13 @@ frmManageUsers::Add_Result frmManageUsers::Add_User(const QString& strUserName) 
     // The list holds every user: a name listed in any letter case is there already.
     if (modCommonFuns::ListView_Contains_Text(strUserName, *ui->lvwUsers)) return ADD_LISTED;
     if (!modCommonFuns::Is_Valid_Text_255(strUserName)) return ADD_INVALID;
+    // Checked again inside the write, by the users' own rule: another program may have
+    // stored the name since the list was read, in another letter case or stored form.
     long lngUserID = 0;
-    if (!modDBFunctions::Add_User(strUserName, lngUserID)) return ADD_FAILED;
+    bool blnTwinStored = false;
+    const modDB::Row_Write added = modDBFunctions::Add_User(strUserName, lngUserID, blnTwinStored);
+    if (blnTwinStored) return ADD_STORED;
+    if (!added) return ADD_FAILED;
     m_users->Append(strUserName, lngUserID);
     return ADD_DONE;
 }
@@ -254,6 +259,11 @@ void frmManageUsers::cmdAdd_Click() {
             case ADD_DONE: ui->txtUsers->setText(QString()); break;
             case ADD_INVALID: Ask(QStringLiteral("Please enter a valid User Name!"), 48); break;
             case ADD_LISTED: Ask(QStringLiteral("User Name already exists!"), 48); break;
+            case ADD_STORED:
+                // Said once the write has ended; the list then shows the name as stored.
+                Ask(QStringLiteral("User Name already exists!"), 48);
+                m_users->Show_Stored();
+                break;
             case ADD_FAILED: break;
         }
         // A refused name stays selected for correction.

@@ -73,7 +73,7 @@ public:
     ~frmManageUsers() override;
 
     // Results of Add_User.
-    enum Add_Result : long { ADD_FAILED = 0, ADD_DONE = 1, ADD_INVALID = -1, ADD_LISTED = -2 };
+    enum Add_Result : long { ADD_FAILED = 0, ADD_DONE = 1, ADD_INVALID = -1, ADD_LISTED = -2, ADD_STORED = -3 };
 
 public slots:
     void cmdAdd_Click();

@@ -132,19 +132,19 @@ bool Update_Item_For_Owner(const QString& strColumn, const QString& strTable, co
 
 Row_Write Update_Item_For_Owner(const QString& strColumn, const QString& strTable, const QString& strOldValue,
                                 const QString& strNewValue, long lngComputerID, long lngUserID, bool& blnTwinStored) {
-    // The new text stored for the owner in any form is the entry already stored, as for an
-    // Add; the look-up and the write in one write transaction for the owner, so that
-    // nobody stores the twin, nor removes the owner, between them.
+    // The new text stored for the owner as the list compares it (in any letter case and
+    // stored form) is the entry already stored, as for an Add; the look-up and the write in
+    // one write transaction for the owner, so that nobody stores the twin, nor removes the
+    // owner, between them.
     blnTwinStored = false;
-    const QString strTwinSelect = "SELECT 1 FROM " + strTable + " WHERE " +
-                                  modDB::Sql_Matches_Stored(strColumn, strNewValue) + " AND " +
-                                  Owner_Condition(lngComputerID, lngUserID);
     return Write_For_Owner(lngComputerID, lngUserID, [&](const Db_Connection& hDb) {
-        bool blnTwin = false;
-        if (!Row_Found(hDb, strTwinSelect, blnTwin)) return Row_Write(Row_Write::Outcome::Failed);
-        blnTwinStored = blnTwin;
-        return blnTwin ? Row_Write(Row_Write::Outcome::Failed)
-                       : Update_Item_On(hDb, strColumn, strTable, strOldValue, strNewValue, lngComputerID, lngUserID);
+        QSet<QString> twins;
+        if (!Listed_Twins_Stored(hDb, strTable, strColumn, lngComputerID, lngUserID, {strNewValue}, twins))
+            return Row_Write(Row_Write::Outcome::Failed);
+        blnTwinStored = !twins.isEmpty();
+        return blnTwinStored
+                   ? Row_Write(Row_Write::Outcome::Failed)
+                   : Update_Item_On(hDb, strColumn, strTable, strOldValue, strNewValue, lngComputerID, lngUserID);
     });
 }
 
@@ -239,19 +239,15 @@ bool Delete_Bypass_Exe(const Db_Connection& hDb, Query_Result& arrResult, long l
 
 // ---- Lists of program names ----
 
-bool Program_Names_Stored(const Db_Connection& hDb, const Program_List& programs, long lngComputerID,
-                          long lngUserID, const QStringList& names, QSet<QString>& stored) {
+namespace {
+// One pass over the rows strOwner selects, each read as the list reads it: a name in
+// another letter case or code page is found as the list would find it.
+bool Folded_Names_Stored(const Db_Connection& hDb, const QString& strTable, const QString& strColumn,
+                         const QString& strOwner, const QStringList& names, QSet<QString>& stored) {
     QSet<QString> folded;
     for (const QString& strName : names) folded.insert(platform::Folded_Text(strName));
-    const QString strOwner = !programs.blnOwnerRule ? Owner_Condition(lngComputerID, lngUserID)
-                             : lngComputerID >= 1  ? "COMPUTER_ID=" + Num(lngComputerID)
-                                                   : "USER_ID=" + Num(lngUserID);
-    // One pass over the owner's rows, each read as the list reads it: a name in another
-    // letter case or code page is found as the list would find it.
     QSet<QString> found;
-    if (!modDB::For_Each_Row(hDb,
-                             "SELECT " + QLatin1String(programs.strColumn) + " FROM " +
-                                 QLatin1String(programs.strTable) + " WHERE " + strOwner,
+    if (!modDB::For_Each_Row(hDb, "SELECT " + strColumn + " FROM " + strTable + " WHERE " + strOwner,
                              [&](const QStringList& row) {
                                  QString strFolded = platform::Folded_Text(row.value(0));
                                  if (folded.contains(strFolded)) found.insert(std::move(strFolded));
@@ -259,6 +255,21 @@ bool Program_Names_Stored(const Db_Connection& hDb, const Program_List& programs
         return false;
     stored = std::move(found);
     return true;
+}
+}  // namespace
+
+bool Program_Names_Stored(const Db_Connection& hDb, const Program_List& programs, long lngComputerID,
+                          long lngUserID, const QStringList& names, QSet<QString>& stored) {
+    const QString strOwner = !programs.blnOwnerRule ? Owner_Condition(lngComputerID, lngUserID)
+                             : lngComputerID >= 1  ? "COMPUTER_ID=" + Num(lngComputerID)
+                                                   : "USER_ID=" + Num(lngUserID);
+    return Folded_Names_Stored(hDb, QLatin1String(programs.strTable), QLatin1String(programs.strColumn), strOwner,
+                               names, stored);
+}
+
+bool Listed_Twins_Stored(const Db_Connection& hDb, const QString& strTable, const QString& strColumn,
+                         long lngComputerID, long lngUserID, const QStringList& names, QSet<QString>& stored) {
+    return Folded_Names_Stored(hDb, strTable, strColumn, Owner_Condition(lngComputerID, lngUserID), names, stored);
 }
 
 // ---- Schedules ----

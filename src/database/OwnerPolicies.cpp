@@ -371,6 +371,21 @@ bool Add_User(const QString& strUserName, long& lngUserID) {
     return static_cast<bool>(written);
 }
 
+Row_Write Add_User(const QString& strUserName, long& lngUserID, bool& blnTwinStored) {
+    blnTwinStored = false;
+    long lngID = 0;
+    const Row_Write written = modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
+        bool blnTwin = false;
+        if (!Row_Found(hDb, Name_Twin_Select(Named_Rows::Users, strUserName), blnTwin))
+            return Row_Write(Row_Write::Outcome::Failed);
+        blnTwinStored = blnTwin;
+        if (blnTwin) return Row_Write(Row_Write::Outcome::Failed);
+        return Row_Write(Add_User(hDb, strUserName, lngID) ? Row_Write::Outcome::Changed : Row_Write::Outcome::Failed);
+    });
+    if (written) lngUserID = lngID;
+    return written;
+}
+
 bool Add_User(const Db_Connection& hDb, const QString& strUserName, long& lngUserID) {
     Query_Result arrResult;
     long lngRows = 0;

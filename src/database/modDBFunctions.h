@@ -170,6 +170,10 @@ bool Get_User_Name(long lngUserID, QString& strUserName);
 bool Add_User(const QString& strUserName, long& lngUserID);
 // The same on the caller's connection, so that a batch of users shares one transaction.
 bool Add_User(const Db_Connection& hDb, const QString& strUserName, long& lngUserID);
+// The Add of one new user: a twin of the name stored (in any letter case and stored form,
+// Name_Twin_Condition) stores nothing and sets blnTwinStored; the look-up, the insert and
+// the read-back of the new id are one write transaction.
+Row_Write Add_User(const QString& strUserName, long& lngUserID, bool& blnTwinStored);
 // "The user is not stored as listed, so nothing was changed.": a write of a user's row
 // (its name or a policy column) that found none.
 QString No_User_Message();
@@ -423,6 +427,10 @@ inline constexpr Program_List ALWAYS_ALLOWED_PROGRAMS{"BYPASS_EXE_TBL", "BYPASS_
 // has. False when the read failed (reported).
 bool Program_Names_Stored(const Db_Connection& hDb, const Program_List& programs, long lngComputerID,
                           long lngUserID, const QStringList& names, QSet<QString>& stored);
+// The same for any list of an owner's texts (strColumn of strTable, the rows of both the
+// owner's ids): the look-up of every Add of a list that refuses a twin of a listed entry.
+bool Listed_Twins_Stored(const Db_Connection& hDb, const QString& strTable, const QString& strColumn,
+                         long lngComputerID, long lngUserID, const QStringList& names, QSet<QString>& stored);
 
 // ---- Schedules ----
 bool Get_Schedules(long lngSchFor, long lngComputerID, long lngUserID, Query_Result& arrResult, long& lngRows);

@@ -242,21 +242,34 @@ void clsListEditor::Add() {
             m_txt.setFocus();
             return;
         }
-        modDB::MY_TRANS trans(hDb);
+        // The owner, then the entry as the list compares it, looked up inside the write:
+        // another program may have removed her, or stored the entry (in another letter
+        // case or stored form) since the list was read.
+        modDBFunctions::Owner_Trans trans(hDb, owner.lngComputerID, owner.lngUserID);
+        if (m_dialog.Closed_If_Owner_Gone(trans.Owner())) return;  // nothing was stored
+        if (!trans.Began()) return;  // reported: the typed text stays, for a retry
+        QSet<QString> storedMeanwhile;
+        if (!modDBFunctions::Listed_Twins_Stored(hDb, m_config.strTable, m_config.strColumn, owner.lngComputerID,
+                                                 owner.lngUserID, {strEntry}, storedMeanwhile))
+            return;  // the read was reported; nothing is written
         modDB::Row_Write inserted;
-        // A write that could not begin was reported: nothing is tried.
-        if (!hDb || trans.Began()) {
+        if (storedMeanwhile.isEmpty()) {
             modDB::Query_Result arrResult;
             inserted = modDBFunctions::Insert_Item_For_Owner(hDb, arrResult, m_config.strColumn, m_config.strTable,
                                                              strEntry, owner.lngComputerID, owner.lngUserID);
         }
-        if (inserted.Owner_Gone()) {  // nothing was stored
-            trans.Commit();
-            m_dialog.Closed_If_Owner_Gone(inserted);
+        // Listed only once the database holds it: a refused commit was reported by the guard.
+        const bool blnCommitted = trans.Trans().Commit();
+        if (!storedMeanwhile.isEmpty()) {
+            // Refused as a listed entry is, once the write has ended; the list then shows
+            // the entry as it is stored.
+            Ask(Listed_Message(false), 48);
+            Reload();
+            m_txt.clear();
+            m_txt.setFocus();
             return;
         }
-        // Listed only once the database holds it: a refused commit was reported by the guard.
-        const bool blnStored = trans.Commit() && inserted;
+        const bool blnStored = blnCommitted && inserted;
         if (blnStored) {
             m_list.Add(strEntry, QString(), m_config.strIcon);
             m_allowance.Update();

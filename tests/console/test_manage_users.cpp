@@ -141,6 +141,37 @@ TEST_F(ManageUsersTest, AddRefusesListedAndInvalidNamesAndKeepsThemSelected) {
     EXPECT_EQ(List()->Count(), 3);
 }
 
+// Another program stores a name after the list was read; the administrator adds the same
+// name in another letter case, or in its other stored form. The Add looks it up inside its
+// write, by the users' own rule: no second user, the Add's box, the name stays typed and
+// selected, and the list shows the name as stored.
+TEST_F(ManageUsersTest, AnAddOfANameAnotherProgramStoredMeanwhileIsRefusedAndListedAsStored) {
+    struct Case {
+        const char* strStored;  // SQL value
+        QString strTyped;
+        QString strListed;
+    };
+    const Case cases[] = {
+        {"'Race2'", "race2", "Race2"},
+        // Letter case as the database's UPPER() folds it (ASCII), in Windows-1252.
+        {"CAST(X'4A4F53E9' AS TEXT)", QString::fromUtf8("jos\u00e9"), QString::fromUtf8("JOS\u00e9")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strTyped.toStdString());
+        dialog.reset();
+        Exec("DELETE FROM USER_TBL WHERE USER_ID<>0");
+        Open();
+        Exec(QString("INSERT INTO USER_TBL (USER_NAME) VALUES (%1)").arg(c.strStored));
+        Add(c.strTyped);
+        Expect_Box("User Name already exists!", 48);
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM USER_TBL"), "2");
+        EXPECT_EQ(Listed().count(c.strListed), 1) << Listed().join(", ").toStdString();
+        EXPECT_FALSE(Listed().contains(c.strTyped));
+        EXPECT_EQ(Entry()->text(), c.strTyped);
+        EXPECT_EQ(Entry()->selectedText(), c.strTyped);
+    }
+}
+
 TEST_F(ManageUsersTest, EnterInTheEntryBoxAdds) {
     Open();
     QTest::keyClicks(Entry(), "carl");

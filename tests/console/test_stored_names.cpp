@@ -50,9 +50,6 @@ struct Name_Case {
     const char* strBox;      // the duplicate box; nullptr: none
     std::function<void(StoredNameTest&)> open;
     std::function<void(StoredNameTest&, const QString&)> act;
-    // Items showing the name afterwards: a row stored after the list was read is not
-    // listed by a refused add.
-    int intListed = 1;
 };
 
 void PrintTo(const Name_Case& c, std::ostream* os) { *os << c.strName; }
@@ -82,8 +79,9 @@ void Browse_Program(StoredNameTest& t, const QString& strName) {
 const Name_Case CASES[] = {
     {"UserAdd", "USER_TBL", "USER_NAME", "", "lvwUsers", "Jos\u00e9", USER_TWIN, true, "User Name already exists!",
      Open_Users, Add_User},
+    // The Add looks the name up when it writes: its box, and the list shows the twin.
     {"UserAddBesideARowStoredAfterTheListWasRead", "USER_TBL", "USER_NAME", "", "lvwUsers", "Jos\u00e9", USER_TWIN,
-     false, nullptr, Open_Users, Add_User},
+     false, "User Name already exists!", Open_Users, Add_User},
     {"UserImport", "USER_TBL", "USER_NAME", "", "lvwUsers", "JOS\u00c9", UPPER_TWIN, true, nullptr, Open_Users,
      Import_User},
     {"UserImportBesideARowStoredAfterTheListWasRead", "USER_TBL", "USER_NAME", "", "lvwUsers", "JOS\u00c9", UPPER_TWIN,
@@ -96,7 +94,7 @@ const Name_Case CASES[] = {
     {"ExceptionAdd", "USER_EXCPN_TBL", "E_USER_NAME", "", "lvwUsers", "Jos\u00e9", USER_TWIN, true,
      "User Name already exists!", Open_Exceptions, Add_User},
     {"ExceptionAddBesideARowStoredAfterTheListWasRead", "USER_EXCPN_TBL", "E_USER_NAME", "", "lvwUsers", "Jos\u00e9",
-     USER_TWIN, false, "User Name already exists!", Open_Exceptions, Add_User, 0},
+     USER_TWIN, false, "User Name already exists!", Open_Exceptions, Add_User},
     {"ExceptionRename", "USER_EXCPN_TBL", "E_USER_NAME", "", "lvwUsers", "Jos\u00e9", USER_TWIN, true,
      "User name already exists!", Open_Exceptions, Rename},
     {"ExceptionRenameToARowStoredAfterTheListWasRead", "USER_EXCPN_TBL", "E_USER_NAME", "", "lvwUsers", "Jos\u00e9",
@@ -139,7 +137,7 @@ TEST_P(StoredNameCaseTest, ANameStoredInWindows1252IsStoredAndListedOnce) {
     EXPECT_EQ(Query(QString("SELECT hex(%1) FROM %2 WHERE hex(%1) IN ('%3','%4')")
                         .arg(c.strColumn, c.strTable, Hex(c.strTwin), Hex(strShown.toUtf8()))),
               (test::Rows{{Hex(c.strTwin)}}));
-    EXPECT_EQ(Listed(c.strList).count(strShown), c.intListed) << Listed(c.strList).join(", ").toStdString();
+    EXPECT_EQ(Listed(c.strList).count(strShown), 1) << Listed(c.strList).join(", ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Callers, StoredNameCaseTest, ::testing::ValuesIn(CASES),

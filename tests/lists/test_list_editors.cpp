@@ -604,12 +604,53 @@ TEST_P(ListEditorTest, AnEditOfATextStoredInBothFormsChangesTheRowOfItsItemOnly)
     EXPECT_EQ(Sorted(Listed()), Sorted(Stored()));
 }
 
+// Another program stores an entry after the list was read that the list counts as the
+// one typed: in another letter case, or that and in Windows-1252. The Add and the edit in
+// place look it up inside their write, by the list's own rule: nothing is stored, the
+// list's duplicate box is shown once the write has ended, and the list shows the entry
+// as stored.
+TEST_P(ListEditorTest, AnAddOrEditOfATwinAnotherProgramStoredMeanwhileIsRefusedAndListedAsStored) {
+    struct Twin {
+        QString strSample;   // typed
+        QString strTwin;     // as listed once stored
+        QByteArray stored;   // the twin's bytes
+    };
+    std::vector<Twin> twins = {{M().strSample, QString(M().strSample).toUpper(), QString(M().strSample).toUpper().toUtf8()}};
+    // Names the lists take in any letter: upper case in Windows-1252 beside the typed UTF-8.
+    if (QLatin1String(M().strTable) == "EXE_TBL" || QLatin1String(M().strTable) == "WINDOW_TBL")
+        twins.push_back({QString::fromUtf8("caf\u00e9.exe"), QString::fromUtf8("CAF\u00e9.EXE"), "CAF\xe9.EXE"});
+    for (const auto& [blnEdit, twin] : {std::pair{false, twins[0]}, std::pair{true, twins[0]},
+                                        std::pair{false, twins.back()}, std::pair{true, twins.back()}}) {
+        const QString& strSample = twin.strSample;
+        const QString& strTwin = twin.strTwin;
+        SCOPED_TRACE((blnEdit ? "edit " : "add ") + strSample.toStdString());
+        dialog.reset();
+        Exec(QString("DELETE FROM %1").arg(M().strTable));
+        if (blnEdit) Insert_Bytes("x" + strSample.toUtf8());
+        Open();
+        Insert_Bytes(twin.stored);
+        if (blnEdit) {
+            ASSERT_TRUE(Edit_In_Place(M().strList, M().strEdit, 1, strSample));
+        } else {
+            Type_And_Add(strSample);
+        }
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].strText, blnEdit && M().strEditDuplicate ? M().strEditDuplicate : M().strDuplicate);
+        const QString strTwinHex = QString::fromLatin1(twin.stored.toHex().toUpper());
+        EXPECT_EQ(Stored_Hex().count(strTwinHex), 1);
+        EXPECT_EQ(Stored_Hex().size(), blnEdit ? 2 : 1);
+        EXPECT_TRUE(Listed().contains(strTwin)) << Listed().join(", ").toStdString();
+        EXPECT_FALSE(Listed().contains(strSample));
+    }
+}
+
 TEST_P(ListEditorTest, AnEntryWhoseTextIsStoredInTheOtherFormIsStoredAndListedOnce) {
     // Typed or imported as the console's export writes it (UTF-8), beside the same text
     // stored in another form: Windows-1252, a blob another program bound, or a UTF-8 text
     // cut inside its last character (listed with U+FFFD for it). Listed already, it
-    // meets the list's duplicate test; stored only after the list was read, the insert
-    // stores nothing.
+    // meets the list's duplicate test; stored only after the list was read, the Add finds
+    // it inside its write, stores nothing, gives the same box and lists it as stored.
     struct Form {
         const char* strName;
         QString strShown;
@@ -630,7 +671,7 @@ TEST_P(ListEditorTest, AnEntryWhoseTextIsStoredInTheOtherFormIsStoredAndListedOn
     };
     const Case cases[] = {
         {"add", true, true, false},
-        {"add beside a row stored after the list was read", false, false, false},
+        {"add beside a row stored after the list was read", false, true, false},
         {"import", true, false, true},
         {"import beside a row stored after the list was read", false, false, true},
     };
