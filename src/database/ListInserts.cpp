@@ -56,12 +56,10 @@ int Compare_Texts(Text_Collation collation, QByteArrayView a, QByteArrayView b) 
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-bool Is_Collation(const QString& strName, Text_Collation& collation) {
-    if (strName.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0) collation = Text_Collation::Binary;
-    else if (strName.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0) collation = Text_Collation::No_Case;
-    else if (strName.compare(QLatin1String("RTRIM"), Qt::CaseInsensitive) == 0) collation = Text_Collation::Rtrim;
-    else return false;
-    return true;
+Text_Collation Built_In_Collation(const QString& strName) {
+    if (strName.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0) return Text_Collation::No_Case;
+    if (strName.compare(QLatin1String("RTRIM"), Qt::CaseInsensitive) == 0) return Text_Collation::Rtrim;
+    return Text_Collation::Binary;
 }
 
 // An index of the table as its key columns name it (an expression's column has no name).
@@ -71,8 +69,8 @@ struct Table_Index {
     QStringList collations;
 };
 
-// The table's indexes that hold every row (partial ones serve no owner for sure); a
-// table that cannot be read has none, and the batch's statements then say why.
+// The table's indexes that hold every row (a partial index may leave an owner's rows
+// out); a table that cannot be read has none, and the batch's statements then say why.
 std::vector<Table_Index> Whole_Indexes(sqlite3* db, const QString& strTable) {
     std::vector<Table_Index> indexes;
     sqlite3_stmt* pStmt = nullptr;
@@ -153,9 +151,9 @@ Owner_List_Inserts::List_Rule Owner_List_Inserts::Read_List_Rule(const Db_Connec
         strCollation = index.collations[lngAt];
         break;
     }
-    // A collation SQLite has not built in is not known on this connection either: every
-    // statement that compares the column fails to prepare, and says so.
-    Is_Collation(strCollation, rule.collation);
+    // The console's connections know the collations SQLite has built in only: with any
+    // other, every statement that compares the column fails to prepare, and says so.
+    rule.collation = Built_In_Collation(strCollation);
     rule.strCompared = Is(strCollation, strColumnCollation) ? strColumn : strColumn + " COLLATE " + strCollation;
     // The look-ups need the owner's ids first in the index, then the column compared as the rule compares.
     for (const Table_Index& index : indexes) {
