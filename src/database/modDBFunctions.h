@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace modDBFunctions {
@@ -331,16 +333,25 @@ bool For_Each_Item_For_Owner(const QString& strColumn, const QString& strTable, 
                              const std::function<void(QByteArrayView utf8)>& onItem,
                              const std::function<void(long long lngRows)>& onSize = {});
 
+// The collations SQLite has built in, by which a list may compare its texts.
+enum class Text_Collation : unsigned char { Binary, No_Case, Rtrim };
+
 // The batch form of Insert_Item_For_Owner: an import's entries or a browse's names,
 // known before the batch begins, stored one by one for the owner by one statement
 // prepared once on the caller's connection (inside its MY_TRANS). A value the owner
 // holds already in any stored form (what modDB::Sql_Matches_Stored matches: every form
-// of its text as a text or a blob, and its cut forms) is not stored again: its UTF-8
-// text is found by the table's UNIQUE rule, whose conflict the insert ignores, and its
-// other forms, which no insert writes, are looked up in the owner's part of that rule's
-// index, the forms of many values in one statement. So a value costs the same in a list
-// of any size, whatever form its entries are stored in, and nothing else of the list is
-// read. A failure is not shown here: the caller reports it once, however many values failed.
+// of its text as a text or a blob, and its cut forms) is not stored again, nor a value
+// the batch stored itself. Two texts are the same entry when the list's rule says so:
+// the collation of its UNIQUE rule on the owner and the column, or else the column's
+// own (BINARY, NOCASE or RTRIM). How the batch finds them depends on the table, read
+// once when the batch is made:
+// - with an index on the owner and the column in that collation, the forms are looked
+//   up in the owner's part of it, the forms of many values in one statement, and a
+//   UNIQUE rule finds the UTF-8 text, whose conflict the insert ignores: a value costs
+//   the same in a list of any size, and nothing else of the list is read;
+// - without one, the owner's entries are read once, at the first value, into a set of
+//   what they read as: the list is read once, whatever its size and the batch's.
+// A failure is not shown here: the caller reports it once, however many values failed.
 class Owner_List_Inserts {
 public:
     Owner_List_Inserts(const Db_Connection& hDb, const QString& strColumn, const QString& strTable, long lngComputerID,
@@ -366,6 +377,17 @@ public:
 private:
     // Whether the owner holds a value in a form its insert does not find.
     enum class Held : unsigned char { No, Yes, Look_Up_Alone };
+    // How the list compares its texts and which of its indexes serve the look-ups, read
+    // from the table's schema.
+    struct List_Rule {
+        Text_Collation collation = Text_Collation::Binary;
+        QString strCompared;  // the column as the look-ups compare it ("C" or "C COLLATE NOCASE")
+        bool blnIndexed = false;
+        bool blnUniqueRule = false;
+    };
+    static List_Rule Read_List_Rule(const Db_Connection& hDb, const QString& strColumn, const QString& strTable);
+    Owner_List_Inserts(const Db_Connection& hDb, const QString& strColumn, const QString& strTable, long lngComputerID,
+                       long lngUserID, QStringList values, const List_Rule& rule);
     // Looks up the values up to lngIndex that are not looked up yet.
     bool Look_Up_Through(qsizetype lngIndex);
     bool Read_Blob_Range();
@@ -374,19 +396,42 @@ private:
     bool Look_Up_Text_Range(std::vector<bool>& settled, const std::function<void(QByteArrayView, bool)>& found);
     // Appends the forms of strValue that the look-ups find (the insert finds the other).
     Held Forms_To_Look_Up(const QString& strValue, std::vector<modDB::Sql_Value>& forms) const;
+    // Without an index to look up in: the owner's entries read once into m_readTexts and m_readBlobs.
+    bool Read_List();
+    // The text as the list's collation compares it, for the sets of read and stored texts.
+    QString Compared_Text(const QString& strText) const;
+    // Whether the batch's own inserts or the list read once hold the value.
+    bool Held_In_Memory(const QString& strValue) const;
+
+    // The standard library's hash, not Qt's: with Qt's, an import beside one blob took a
+    // quarter longer, though each look-up itself was fast (measured).
+    struct Text_Hash {
+        size_t operator()(const QString& strText) const {
+            return std::hash<std::u16string_view>()(
+                std::u16string_view(QStringView(strText).utf16(), static_cast<size_t>(strText.size())));
+        }
+    };
 
     long m_lngComputerID;
     long m_lngUserID;
     const QStringList m_values;  // shared with the caller's list, never detached from it
+    Text_Collation m_collation = Text_Collation::Binary;  // the list's rule
+    bool m_blnIndexed = false;     // an index on the owner and the column in m_collation
+    bool m_blnUniqueRule = false;  // a UNIQUE rule in m_collation refuses a stored UTF-8 text
     std::vector<Held> m_held;  // of the values looked up: the first m_lngLookedUp
     qsizetype m_lngLookedUp = 0;
     bool m_blnRangeRead = false;
     QByteArray m_lowestBlob, m_highestBlob;  // the owner's blobs lie between (none: empty)
     bool m_blnHoldsBlobs = false;
+    bool m_blnListRead = false;
+    // What the owner's texts read as (compared as the collation compares), and its blobs;
+    // the texts the batch stored join the texts when no UNIQUE rule refuses them.
+    std::unordered_set<QString, Text_Hash> m_readTexts, m_readBlobs;
     modDB::Prepared_Statement m_insert;
     modDB::Prepared_Statement m_blobRange;
     modDB::Prepared_Statement m_textRange;  // the owner's texts between two
     modDB::Prepared_Statement m_lookUp;     // the forms of many values at once
+    modDB::Prepared_Statement m_readList;   // the owner's entries, read once
     std::vector<modDB::Sql_Value> m_forms;  // those of one look-up,
     std::vector<qsizetype> m_formValues;    // and the value of each
     Stored_Text_Statement m_alone;       // one value with its cut forms

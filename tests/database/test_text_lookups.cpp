@@ -4,7 +4,11 @@
 #include "database/modDBFunctions.h"
 #include "support/Fixture.h"
 
+#include "services/StoredText.h"
+
 #include <functional>
+#include <set>
+#include <sqlite3.h>
 
 using namespace modDBFunctions;
 using modDB::Db_Connection;
@@ -144,11 +148,14 @@ INSTANTIATE_TEST_SUITE_P(Table, TextLookupTest,
 // entries of every kind, in one batch, beside a value stored in each form. Another
 // owner's row of the same text does not count. The texts are looked up many at a time:
 // the stored text comes again after a hundred new texts with forms of their own, in
-// another look-up than its first time.
-class BatchInsertTest : public test::Dv_Test, public ::testing::WithParamInterface<Stored_Form> {};
+// another look-up than its first time. So on every shape of the list's table: the
+// UNIQUE rule of another collation, or none, or no index at all.
+class BatchInsertTest : public test::Dv_Test,
+                        public ::testing::WithParamInterface<std::tuple<Stored_Form, test::List_Shape>> {};
 
 TEST_P(BatchInsertTest, StoresEachTextOnceBesideTheValueInAnyStoredForm) {
-    const Stored_Form& form = GetParam();
+    const auto& [form, shape] = GetParam();
+    Use_List_Shape("BL_TBL", "BL_URL", shape);
     for (const long lngUser : {2, 3})
         Exec(QString("INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) VALUES (%1, 0, %2)").arg(form.strSql).arg(lngUser));
     Exec(QString("INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) VALUES (%1, 0, 2)").arg(form.strNeighbor));
@@ -203,8 +210,174 @@ TEST_P(BatchInsertTest, StoresEachTextOnceBesideTheValueInAnyStoredForm) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, BatchInsertTest, ::testing::ValuesIn(STORED_FORMS),
-                         [](const auto& info) { return std::string(info.param.strName); });
+const test::List_Shape LIST_SHAPES[] = {test::List_Shape::Installed, test::List_Shape::Unique_No_Case,
+                                        test::List_Shape::Column_No_Case, test::List_Shape::Owner_Index_Only,
+                                        test::List_Shape::No_Index};
+
+INSTANTIATE_TEST_SUITE_P(Forms, BatchInsertTest,
+                         ::testing::Combine(::testing::ValuesIn(STORED_FORMS), ::testing::ValuesIn(LIST_SHAPES)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).strName) + "_" +
+                                    test::List_Shape_Name(std::get<1>(info.param));
+                         });
+
+// Runs a batch insert of values for owner 2 of BL_TBL in one transaction: whether each
+// value was stored, and the virtual-machine steps of the batch's statements (counted
+// while they live, as SQLite counts each statement's steps).
+struct Batch_Run {
+    std::vector<bool> stored;
+    long long lngSteps = 0;
+};
+
+long long Vm_Steps(sqlite3* db) {
+    long long lngSteps = 0;
+    for (sqlite3_stmt* p = sqlite3_next_stmt(db, nullptr); p; p = sqlite3_next_stmt(db, p))
+        lngSteps += sqlite3_stmt_status(p, SQLITE_STMTSTATUS_VM_STEP, 0);
+    return lngSteps;
+}
+
+Batch_Run Run_Batch(const QStringList& values) {
+    Batch_Run run;
+    Db_Connection hDb = Open();
+    {
+        MY_TRANS trans(hDb);
+        Owner_List_Inserts batch(hDb, "BL_URL", "BL_TBL", 0, 2, values);
+        EXPECT_TRUE(batch.Ok()) << batch.Last_Error().toStdString();
+        const long long lngBefore = Vm_Steps(hDb.get());
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            EXPECT_TRUE(batch.Run(i)) << batch.Last_Error().toStdString();
+            run.stored.push_back(batch.Stored());
+        }
+        run.lngSteps = Vm_Steps(hDb.get()) - lngBefore;
+        EXPECT_TRUE(trans.Commit());
+    }
+    modDB::Close_Database(hDb);
+    return run;
+}
+
+// On a list whose texts compare ignoring the case of ASCII letters, an entry is the one
+// that reads as it in any form and any such case: found when the forms of one look-up lie
+// apart in byte order ("Z\u00fcrich" before "caf\u00e9", after it ignoring case), and
+// when the stored form has another case.
+struct Collation_Case {
+    const char* strName;
+    QStringList values;
+    std::vector<bool> stored;
+};
+
+void PrintTo(const Collation_Case& c, std::ostream* os) { *os << c.strName; }
+
+const Collation_Case COLLATION_CASES[] = {
+    {"FormsApartInByteOrder", {QString::fromUtf8("Z\u00fcrich"), QString::fromUtf8("caf\u00e9")}, {true, false}},
+    {"StoredInAnotherCase",
+     {QString::fromUtf8("Caf\u00e9"), "example.COM", "new.example", "NEW.example", QString::fromUtf8("CAF\u00c9")},
+     {false, false, true, false, false}},
+};
+
+class BatchInsertCollationTest
+    : public test::Dv_Test,
+      public ::testing::WithParamInterface<std::tuple<Collation_Case, test::List_Shape>> {};
+
+TEST_P(BatchInsertCollationTest, FindsTheEntryAsTheListComparesIt) {
+    const auto& [c, shape] = GetParam();
+    Use_List_Shape("BL_TBL", "BL_URL", shape);
+    // "caf\u00e9" and "CAF\u00c9" in Windows-1252, and an ASCII text.
+    Exec("INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) VALUES (CAST(X'636166E9' AS TEXT), 0, 2), "
+         "(CAST(X'434146C9' AS TEXT), 0, 2), ('Example.com', 0, 2)");
+    const Batch_Run run = Run_Batch(c.values);
+    EXPECT_EQ(run.stored, c.stored);
+    long lngNew = std::count(c.stored.begin(), c.stored.end(), true);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BL_TBL"), QString::number(3 + lngNew));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NoCase, BatchInsertCollationTest,
+                         ::testing::Combine(::testing::ValuesIn(COLLATION_CASES),
+                                            ::testing::Values(test::List_Shape::Column_No_Case,
+                                                              test::List_Shape::Unique_No_Case)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).strName) + "_" +
+                                    test::List_Shape_Name(std::get<1>(info.param));
+                         });
+
+// What an import costs beside a list of N entries and of 10 N, in SQLite's virtual-
+// machine steps: where an index serves the look-ups, the same for both (no step through
+// the list's entries between); where none does, the list is read once, so the import
+// grows by no more than one read of the added entries. The list is stored in
+// Windows-1252, the imported texts have a letter outside ASCII and lie between its
+// entries; one in eight is stored already. Nothing is stored twice on any shape.
+class BatchInsertCostTest : public test::Dv_Test, public ::testing::WithParamInterface<test::List_Shape> {
+protected:
+    static constexpr int LINES = 400;
+
+    struct Cost {
+        long long lngImport = 0;  // the batch's steps
+        long long lngRead = 0;    // the steps of one read of the owner's list
+    };
+
+    static QString Entry(long i) { return QString::fromUtf8("sit\u00e9%1.example").arg(i, 7, 10, QChar('0')); }
+
+    Cost Import_Beside(long lngEntries) {
+        Use_List_Shape("BL_TBL", "BL_URL", GetParam());
+        // Entries 0, 2, 4, ... in Windows-1252, and as many of another owner.
+        for (const int intUser : {2, 3})
+            Exec(QString("INSERT INTO BL_TBL (BL_URL, COMPUTER_ID, USER_ID) WITH RECURSIVE n(i) AS (SELECT 0 UNION "
+                         "ALL SELECT i+1 FROM n WHERE i<%1) SELECT CAST('sit' || X'E9' || printf('%07d', 2*i) || "
+                         "'.example' AS TEXT), 0, %2 FROM n")
+                     .arg(lngEntries - 1)
+                     .arg(intUser));
+        QStringList values;
+        std::vector<bool> expected;
+        for (long j = 0; j < LINES; ++j) {
+            const long i = 2 * (j * lngEntries / LINES);
+            const bool blnHeld = j % 8 == 0;
+            values << Entry(blnHeld ? i : i + 1);
+            expected.push_back(!blnHeld);
+        }
+        values << values[1];  // twice in the file
+        expected.push_back(false);
+        Cost cost;
+        const Batch_Run run = Run_Batch(values);
+        EXPECT_EQ(run.stored, expected);
+        cost.lngImport = run.lngSteps;
+        const long lngNew = std::count(expected.begin(), expected.end(), true);
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM BL_TBL WHERE USER_ID=2"), QString::number(lngEntries + lngNew));
+        // No two entries read as one text.
+        std::set<QString> texts;
+        for (const QStringList& row : Query("SELECT hex(BL_URL) FROM BL_TBL WHERE USER_ID=2"))
+            texts.insert(Decode_Utf8_Or_Windows_1252(QByteArray::fromHex(row[0].toLatin1())));
+        EXPECT_EQ(static_cast<long>(texts.size()), lngEntries + lngNew);
+        // One read of the owner's list, as a whole read would do it.
+        Db_Connection hDb = Open();
+        sqlite3_stmt* pRead = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(hDb.get(), "SELECT BL_URL FROM BL_TBL WHERE COMPUTER_ID=0 AND USER_ID=2", -1,
+                                     &pRead, nullptr),
+                  SQLITE_OK);
+        while (sqlite3_step(pRead) == SQLITE_ROW) {
+        }
+        cost.lngRead = sqlite3_stmt_status(pRead, SQLITE_STMTSTATUS_VM_STEP, 0);
+        sqlite3_finalize(pRead);
+        modDB::Close_Database(hDb);
+        return cost;
+    }
+};
+
+TEST_P(BatchInsertCostTest, TheStepsPerLineDoNotGrowWithTheListOrAtMostByOneRead) {
+    const Cost small = Import_Beside(2000);
+    const Cost big = Import_Beside(20000);
+    SCOPED_TRACE(testing::Message() << "steps " << small.lngImport << " and " << big.lngImport << ", reads "
+                                    << small.lngRead << " and " << big.lngRead);
+    RecordProperty("import_steps", std::to_string(small.lngImport) + " " + std::to_string(big.lngImport));
+    RecordProperty("read_steps", std::to_string(small.lngRead) + " " + std::to_string(big.lngRead));
+    if (test::Has_List_Index(GetParam())) {
+        EXPECT_LE(big.lngImport, small.lngImport + small.lngImport / 4);
+    } else {
+        EXPECT_LE(big.lngImport - small.lngImport, (big.lngRead - small.lngRead) * 3 / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BatchInsertCostTest, ::testing::ValuesIn(LIST_SHAPES),
+                         [](const auto& info) { return std::string(test::List_Shape_Name(info.param)); });
 
 // The texts of one look-up are found by reading the owner's texts between the lowest and
 // the highest of them when those are few, and one by one when many lie between: either

@@ -98,6 +98,38 @@ TEST_P(ImportFileTest, StoresListsAndReportsAsTheFileDeserves) {
 INSTANTIATE_TEST_SUITE_P(Files, ImportFileTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.strName); });
 
+// An import into a list table of any shape stores each line once, beside an entry stored
+// in Windows-1252 and one in another letter case: the file names them again (one next
+// to a name that sorts before it in bytes and after it ignoring case) and one new name
+// twice. On a list that compares ignoring case, the name in another case is the entry.
+class ImportShapeTest : public test::Owner_Dialog_Test, public ::testing::WithParamInterface<test::List_Shape> {};
+
+TEST_P(ImportShapeTest, StoresEachLineOnceWhateverTheTable) {
+    const test::List_Shape shape = GetParam();
+    Use_List_Shape("EXE_TBL", "EXE_NAME", shape);
+    Exec(QString("INSERT INTO EXE_TBL (EXE_NAME, COMPUTER_ID, USER_ID) VALUES ('kept.exe', 0, %1), "
+                 "(CAST(X'636166E92E657865' AS TEXT), 0, %1), ('Tool.exe', 0, %1)")
+             .arg(m_lngUser));
+    Open_Form<frmEXEBlocker>();
+    fileDialog->Choose(Write_File("Z\xC3\xBCrich.exe\r\ncaf\xC3\xA9.exe\r\nnew.exe\r\nkept.exe\r\nnew.exe\r\n"
+                                  "tool.exe\r\n"));
+    Click("cmdImport");
+    const bool blnNoCase = shape == test::List_Shape::Unique_No_Case || shape == test::List_Shape::Column_No_Case;
+    test::Rows expected{{"6B6570742E657865"}, {"636166E92E657865"}, {"546F6F6C2E657865"},
+                        {"5AC3BC726963682E657865"}, {"6E65772E657865"}};
+    if (!blnNoCase) expected.push_back({"746F6F6C2E657865"});
+    EXPECT_EQ(Query(QString("SELECT hex(EXE_NAME) FROM EXE_TBL WHERE USER_ID=%1 ORDER BY rowid").arg(m_lngUser)),
+              expected);
+    EXPECT_EQ(Listed("lvwEXEBlocker").size(), static_cast<qsizetype>(expected.size()));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ImportShapeTest,
+                         ::testing::Values(test::List_Shape::Installed, test::List_Shape::Unique_No_Case,
+                                           test::List_Shape::Column_No_Case, test::List_Shape::Owner_Index_Only,
+                                           test::List_Shape::No_Index),
+                         [](const auto& info) { return std::string(test::List_Shape_Name(info.param)); });
+
 // What is no list file is refused before a byte of it is read: one box naming it, and
 // nothing stored.
 struct Not_A_List_Case {

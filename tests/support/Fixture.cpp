@@ -90,6 +90,17 @@ const char* Fault_Name(Fault fault) {
     return "";
 }
 
+const char* List_Shape_Name(List_Shape shape) {
+    switch (shape) {
+        case List_Shape::Installed: return "Installed";
+        case List_Shape::Unique_No_Case: return "UniqueNoCase";
+        case List_Shape::Column_No_Case: return "ColumnNoCase";
+        case List_Shape::Owner_Index_Only: return "OwnerIndexOnly";
+        case List_Shape::No_Index: return "NoIndex";
+    }
+    return "?";
+}
+
 bool Rolls_Back_Transaction(Fault fault) { return fault == Fault::Database_Full || fault == Fault::Rollback_Trigger; }
 
 Made_Fault::Made_Fault(const QString& strDatabaseFile, Fault fault, const QStringList& triggers)
@@ -164,6 +175,31 @@ void Dv_Test::Expect_One_Busy_Wait_Under_Held_Write_Lock(const std::function<voi
 
 std::unique_ptr<Made_Fault> Dv_Test::Make_Fault(Fault fault, const QStringList& statements) {
     return std::make_unique<Made_Fault>(Database_File(), fault, statements);
+}
+
+void Dv_Test::Use_List_Shape(const QString& strTable, const QString& strColumn, List_Shape shape) {
+    if (shape == List_Shape::Installed) {
+        Exec("DELETE FROM " + strTable);
+        return;
+    }
+    const QString strOwner = "COMPUTER_ID INTEGER NOT NULL DEFAULT 0, USER_ID INTEGER NOT NULL DEFAULT 0";
+    const QString strCreate = "CREATE TABLE " + strTable + " (" + strColumn + " TEXT NOT NULL%1, " + strOwner + "%2);";
+    QString strSQL = "DROP TABLE " + strTable + ";";
+    switch (shape) {
+        case List_Shape::Installed: break;
+        case List_Shape::Unique_No_Case:
+            strSQL += strCreate.arg("", ", UNIQUE (USER_ID, COMPUTER_ID, " + strColumn + " COLLATE NOCASE)");
+            break;
+        case List_Shape::Column_No_Case:
+            strSQL += strCreate.arg(" COLLATE NOCASE", ", UNIQUE (USER_ID, COMPUTER_ID, " + strColumn + ")");
+            break;
+        case List_Shape::Owner_Index_Only:
+            strSQL += strCreate.arg("", "") + "CREATE INDEX " + strTable + "_OWNER ON " + strTable +
+                      " (USER_ID, COMPUTER_ID);";
+            break;
+        case List_Shape::No_Index: strSQL += strCreate.arg("", ""); break;
+    }
+    Exec(strSQL);
 }
 
 void Dv_Test::Fill_Until_Full(const QString& strTable, const QString& strColumn) {

@@ -164,6 +164,18 @@ private:
     bool m_blnWatching = false;
 };
 
+// The shapes an owner's list table (a text column, COMPUTER_ID and USER_ID) may have in
+// a settings file another program made: as installed (UNIQUE on the owner and the
+// column), its UNIQUE rule comparing by NOCASE, its column declared NOCASE, an index on
+// the owner only, or no index at all.
+enum class List_Shape { Installed, Unique_No_Case, Column_No_Case, Owner_Index_Only, No_Index };
+const char* List_Shape_Name(List_Shape shape);
+inline void PrintTo(List_Shape shape, std::ostream* os);
+// Whether an index on the owner and the column, in the column's comparison, serves look-ups.
+inline bool Has_List_Index(List_Shape shape) {
+    return shape != List_Shape::Owner_Index_Only && shape != List_Shape::No_Index;
+}
+
 class Dv_Test : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -175,6 +187,8 @@ protected:
     Rows Query(const QString& strSQL);
     // The single value of a query ("" when no row).
     QString Scalar(const QString& strSQL);
+    // Makes the list table strTable (text column strColumn) empty in that shape.
+    void Use_List_Shape(const QString& strTable, const QString& strColumn, List_Shape shape);
     // Adds a user straight into USER_TBL and returns its id.
     long Insert_User(const QString& strName);
 
@@ -229,6 +243,8 @@ private:
 }  // namespace test
 
 #include <ostream>
+
+inline void test::PrintTo(List_Shape shape, std::ostream* os) { *os << List_Shape_Name(shape); }
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString& strValue, std::ostream* os) { *os << '"' << strValue.toStdString() << '"'; }
