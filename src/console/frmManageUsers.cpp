@@ -135,13 +135,20 @@ void User_Name_List::Remove(modDBFunctions::Id_Row_Deletes::Rows rows) {
         modDB::MY_TRANS trans(hDb);
         if (!trans.Began()) return;  // the open or the BEGIN was reported
         modDBFunctions::Id_Row_Deletes deletes(hDb, rows);
-        dialogs::Write_Walk walk(trans);
+        dialogs::Write_Walk walk(trans, rows == modDBFunctions::Id_Row_Deletes::Users
+                                            ? dialogs::Walk_Items{QStringLiteral("user"), QStringLiteral("users")}
+                                            : dialogs::Walk_Items{QStringLiteral("user exception"),
+                                                                  QStringLiteral("user exceptions")});
         // A refused delete leaves its own item listed; whether the walk goes on past it
         // is the walk's rule.
         std::vector<long> deleted;
         for (const auto& [lngIndex, lngID] : items) {
-            if (deletes.Run(lngID, m_list.Text(lngIndex))) deleted.push_back(lngIndex);
-            else if (!walk.Go_On_After(deletes)) break;
+            if (deletes.Run(lngID, m_list.Text(lngIndex))) {
+                deleted.push_back(lngIndex);
+                walk.Done();
+            } else if (!walk.Go_On_After(deletes, m_list.Text(lngIndex))) {
+                break;
+            }
         }
         blnNotStored = walk.Not_Stored();
         // Nothing leaves the list unless its delete was committed.

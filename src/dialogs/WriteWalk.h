@@ -9,20 +9,28 @@
 #include "dialogs/FeatureDialog.h"
 
 #include <QString>
+#include <QStringList>
+#include <utility>
 
 namespace dialogs {
+
+// What a walk's items are called in its report: "entry" and "entries".
+struct Walk_Items {
+    QString strOne = QStringLiteral("entry");
+    QString strMany = QStringLiteral("entries");
+};
 
 class Write_Walk {
 public:
     // trans: the walk's transaction, begun. A walk of writes for the owner a dialog
     // shows is an Owner_Walk instead.
-    explicit Write_Walk(modDB::MY_TRANS& trans) : m_trans(trans) {}
+    explicit Write_Walk(modDB::MY_TRANS& trans, Walk_Items items = {}) : m_trans(trans), m_items(std::move(items)) {}
     Write_Walk(const Write_Walk&) = delete;
     Write_Walk& operator=(const Write_Walk&) = delete;
 
     // The write of one item failed, with the database's text strError (or the
-    // not-stored message of a write that found no row, blnNoRow). Answers whether the
-    // walk goes on with the next item:
+    // not-stored message of a write that found no row, blnNoRow, for the item named
+    // strItem as listed). Answers whether the walk goes on with the next item:
     // - a row refused alone (a trigger raising ABORT, a constraint, a row not stored)
     //   leaves only its own item as it was: the walk goes on;
     // - a file another connection holds locked (blnBusy) would make every later write
@@ -31,24 +39,33 @@ public:
     // - a failure after which SQLite rolled the whole transaction back (a ROLLBACK
     //   trigger, a full disk, an I/O error) undid the writes before it, and a write after
     //   it would run on its own and be kept: the walk stops, and nothing of it is stored.
-    bool Go_On(const QString& strError, bool blnBusy, bool blnNoRow);
+    bool Go_On(const QString& strError, bool blnBusy, bool blnNoRow, const QString& strItem = QString());
     // The same for a failed run of a batch that tells Last_Error(), Busy() and No_Row().
     template <class Batch>
-    bool Go_On_After(const Batch& batch) {
-        return Go_On(batch.Last_Error(), batch.Busy(), batch.No_Row());
+    bool Go_On_After(const Batch& batch, const QString& strItem = QString()) {
+        return Go_On(batch.Last_Error(), batch.Busy(), batch.No_Row(), strItem);
     }
+    // lngItems selected items were written (a Remove: their rows deleted).
+    void Done(long lngItems = 1) { m_lngDone += lngItems; }
 
     // Whether a write found its item's row gone: the list then shows what is stored.
     bool Not_Stored() const { return m_blnNotStored; }
 
-    // Ends the walk: commits, then reports the failures in one box, with the first
-    // one's text. True when what the walk wrote is stored; only then may its items leave
-    // or join the list.
+    // Ends the walk: commits, then reports the failures in one box: the first refused
+    // write's text, and every item found not stored as listed, by name, with how many
+    // of the other items were written once the commit succeeded. True when what the walk
+    // wrote is stored; only then may its items leave or join the list.
     bool Finish();
 
 private:
+    QString Not_Found_Report(long lngWritten) const;
+
     modDB::MY_TRANS& m_trans;
-    QString m_strFailure;
+    Walk_Items m_items;
+    QString m_strFailure;      // the first failure that was no item found missing
+    QString m_strFirstNoRow;   // the message of the first item found missing
+    QStringList m_notFound;    // the items found missing, as listed
+    long m_lngDone = 0;
     bool m_blnFailed = false;
     bool m_blnNotStored = false;
 };
@@ -59,7 +76,7 @@ private:
 // and, once the walk is left, the console lists the users as stored and the dialog closes.
 class Owner_Walk {
 public:
-    explicit Owner_Walk(frmFeatureDialog& dialog);
+    explicit Owner_Walk(frmFeatureDialog& dialog, Walk_Items items = {});
     ~Owner_Walk();
     Owner_Walk(const Owner_Walk&) = delete;
     Owner_Walk& operator=(const Owner_Walk&) = delete;
@@ -70,11 +87,11 @@ public:
     const modDB::Row_Write& Owner() const { return m_trans.Owner(); }
     modDBFunctions::Owner_Trans& Trans() { return m_trans; }
     const modDB::Db_Connection& Connection() const { return m_hDb; }
-    bool Go_On(const QString& strError, bool blnBusy, bool blnNoRow) { return m_walk.Go_On(strError, blnBusy, blnNoRow); }
     template <class Batch>
-    bool Go_On_After(const Batch& batch) {
-        return m_walk.Go_On_After(batch);
+    bool Go_On_After(const Batch& batch, const QString& strItem = QString()) {
+        return m_walk.Go_On_After(batch, strItem);
     }
+    void Done(long lngItems = 1) { m_walk.Done(lngItems); }
     bool Not_Stored() const { return m_walk.Not_Stored(); }
     // As Write_Walk::Finish; false when the walk never began.
     bool Finish();

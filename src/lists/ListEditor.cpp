@@ -389,14 +389,16 @@ Removed_Rows Remove_Selected_Items(frmListEditorBase& dialog, platform::ListView
             const QString strIdentity = deletes->Identity(lngIndex);
             if (deleted.Contains(strIdentity)) {  // its rows went with an item before it
                 deleted.Add_Item(lngIndex);
+                walk.Done();
                 continue;
             }
             if (deletes->Run(lngIndex)) {
                 deleted.Add(strIdentity, lngIndex, deletes->Batch().Rows_Changed());
                 lngRows += deletes->Batch().Rows_Changed();
+                walk.Done();
                 continue;
             }
-            if (!walk.Go_On_After(deletes->Batch())) break;
+            if (!walk.Go_On_After(deletes->Batch(), deletes->Name(lngIndex))) break;
         }
         result.blnNotStored = walk.Not_Stored();
         // Nothing leaves the list unless its delete was committed.

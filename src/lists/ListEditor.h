@@ -216,6 +216,8 @@ public:
     virtual ~Listed_Item_Deletes() = default;
     // What names the item's stored rows as listed: items of one identity are the same rows.
     virtual QString Identity(long lngIndex) const = 0;
+    // What the item is called in a report: its listed text.
+    virtual QString Name(long lngIndex) const { return Identity(lngIndex); }
     // Deletes the rows of the item; false as the batch tells (Batch()).
     virtual bool Run(long lngIndex) = 0;
     virtual const modDBFunctions::Listed_Row_Deletes& Batch() const = 0;

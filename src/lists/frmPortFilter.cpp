@@ -291,6 +291,7 @@ public:
     QString Identity(long lngIndex) const override {
         return m_list.SubItem(lngIndex, PORT_SUB_ITEM) + u' ' + m_list.Tag(lngIndex);
     }
+    QString Name(long lngIndex) const override { return m_list.SubItem(lngIndex, PORT_SUB_ITEM); }
     bool Run(long lngIndex) override { return m_batch.Run(m_list.SubItem(lngIndex, PORT_SUB_ITEM), m_list.Tag(lngIndex)); }
     const modDBFunctions::Listed_Row_Deletes& Batch() const override { return m_batch; }
 

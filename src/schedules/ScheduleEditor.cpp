@@ -517,15 +517,19 @@ void frmScheduleEditorBase::cmdRemove_Click() {
         {
             // The owner's write transaction: one another program removed is reported,
             // nothing is deleted, and the dialog closes as the walk is left.
-            dialogs::Owner_Walk walk(*this);
+            dialogs::Owner_Walk walk(*this, {QStringLiteral("schedule"), QStringLiteral("schedules")});
             if (!walk.Began()) return;
             // A schedule goes only while its id is still the owner's schedule of this kind.
             modDBFunctions::Owner_Schedule_Deletes deletes(walk.Trans(), m_config.lngScheduleFor);
             // A refused delete leaves its own row listed; whether the walk goes on past it
             // is the walk's rule.
             for (size_t k = 0; k < selected.size(); ++k) {
-                if (deletes.Run(ids[k])) removed.push_back(selected[k]);
-                else if (!walk.Go_On_After(deletes)) break;
+                if (deletes.Run(ids[k])) {
+                    removed.push_back(selected[k]);
+                    walk.Done();
+                } else if (!walk.Go_On_After(deletes, Schedule_Name(selected[k]))) {
+                    break;
+                }
             }
             blnNotStored = walk.Not_Stored();
             // Nothing leaves the list unless its delete was committed.
@@ -546,6 +550,14 @@ void frmScheduleEditorBase::cmdCopySettings_Click() { Copy_Settings(m_config.str
 void frmScheduleEditorBase::Load_Stored() {
     // An edit in progress stays, with what was typed: its Save writes by the edit's id.
     Error_Block([&] { Show_Stored_Schedules(); });
+}
+
+QString frmScheduleEditorBase::Schedule_Name(long lngRow) const {
+    // As listed: "Weekly 09:00-10:00 Mon, Wed".
+    const ListView& list = *m_c.lvwSchedules;
+    return (list.Text(lngRow) + u' ' + list.SubItem(lngRow, 1) + u'-' + list.SubItem(lngRow, 2) + u' ' +
+            list.SubItem(lngRow, 3))
+        .trimmed();
 }
 
 long frmScheduleEditorBase::Listed_Schedule(long lngSchID) const {

@@ -111,6 +111,8 @@ protected:
     // again; a member adds what else it shows of the database.
     void Load_Stored() override;
     // The listed item of the schedule with this id; 0 when none is listed.
+    // The schedule of a list row as a report names it.
+    QString Schedule_Name(long lngRow) const;
     long Listed_Schedule(long lngSchID) const;
 
     // The schedule list received the focus: an edit in progress ends.

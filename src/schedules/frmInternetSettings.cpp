@@ -325,10 +325,15 @@ void frmInternetSettings::cmdRemove_Click() {
             const QString strName = list.Text(*it);
             if (deleted.Contains(strName)) {
                 deleted.Add_Item(*it);
+                walk.Done();
                 continue;
             }
-            if (deletes.Run(strName)) deleted.Add(strName, *it, deletes.Rows_Changed());
-            else if (!walk.Go_On_After(deletes)) break;
+            if (deletes.Run(strName)) {
+                deleted.Add(strName, *it, deletes.Rows_Changed());
+                walk.Done();
+            } else if (!walk.Go_On_After(deletes, strName)) {
+                break;
+            }
         }
         blnNotStored = walk.Not_Stored();
         // Nothing leaves the list unless its delete was committed; then every item the

@@ -519,7 +519,8 @@ TEST_P(ListEditorTest, ARemoveOrEditThatChangesNoRowKeepsTheEntryListedAsStoredW
     Click(M().strRemove);
     auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].strText, modDBFunctions::No_Row_Message("b2.x"));
+    EXPECT_EQ(boxes[1].strText, "The entry \"b2.x\" is not stored as listed, so it was not removed; "
+                                "2 other selected entries were removed.");
     EXPECT_EQ(boxes[1].lngStyle, 16);
     EXPECT_EQ(Stored(), QStringList{"b2.x"});
     EXPECT_EQ(Listed(), QStringList{"b2.x"});
@@ -543,7 +544,8 @@ TEST_P(ListEditorTest, ARemoveWhoseRowAnotherProgramDeletedShowsTheListAsStored)
     Click(M().strRemove);
     auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].strText, modDBFunctions::No_Row_Message("b2.x"));
+    EXPECT_EQ(boxes[1].strText, "The entry \"b2.x\" is not stored as listed, so it was not removed; "
+                                "1 other selected entry was removed.");
     EXPECT_EQ(Stored(), QStringList{"a1.x"});
     EXPECT_EQ(Listed(), QStringList{"a1.x"});
     Select_Only(M().strList, {1});

@@ -102,7 +102,11 @@ const Box_Case CASES[] = {
      "INSERT INTO FILE_TBL (FILE_EXTN,COMPUTER_ID,USER_ID) VALUES ('.zip',0,%1), ('.rar',0,%1);"
      "CREATE TRIGGER keep BEFORE DELETE ON FILE_TBL WHEN OLD.FILE_EXTN='.zip' BEGIN SELECT RAISE(IGNORE); END",
      Opens<frmFileFilter>(Selects("lvwFileFilter", {1, 2})), "", Presses("cmdRemove"), true,
-     [] { return modDBFunctions::No_Row_Message(".zip"); }, "SELECT GROUP_CONCAT(FILE_EXTN) FROM FILE_TBL", ".zip"},
+     [] {
+         return QStringLiteral("The entry \".zip\" is not stored as listed, so it was not removed; "
+                               "1 other selected entry was removed.");
+     },
+     "SELECT GROUP_CONCAT(FILE_EXTN) FROM FILE_TBL", ".zip"},
     {"ListRemoveWalkWithARowRefused",
      "INSERT INTO FILE_TBL (FILE_EXTN,COMPUTER_ID,USER_ID) VALUES "
      "('.zip',0,%1), ('.rar',0,%1);"
