@@ -9,7 +9,10 @@
 //                 (--delete-sizes, default 1,000,000 events); each side starts from a
 //                 copy of one file. Once with the report's events written one after
 //                 another, once with another user's event written between each two of
-//                 them, so that no two listed events follow each other in the table.
+//                 them, so that no two listed events follow each other in the table;
+//                 and once with every listed event given another rowid after the
+//                 listing (as a compaction may renumber them), so that each is found
+//                 by its values.
 //   read through the page cache against a memory map: the report's query alone, its
 //                 rows read into the list's compact rows as the viewer does, on a
 //                 connection readied for the report (reference: the same connection
@@ -114,7 +117,7 @@ struct Report_Setup {
 
 // Delete Report on a report of n events, run after run, each side on a fresh copy of
 // one file; prints its row. Answers the runs that did not delete exactly the listed rows.
-int Time_Delete(const QString& strShell, int intRuns, int n, bool blnInterleaved) {
+int Time_Delete(const QString& strShell, int intRuns, int n, bool blnInterleaved, bool blnMoved = false) {
     Report_Setup setup(n, blnInterleaved);
     if (!setup.Ready()) return 1;
     const bench::Doubles& doubles = setup.doubles;
@@ -133,6 +136,7 @@ int Time_Delete(const QString& strShell, int intRuns, int n, bool blnInterleaved
         QApplication::processEvents();
         auto* pList = form.findChild<reporting::Report_List*>(QStringLiteral("lvwReport"));
         lngListed = pList->Count();
+        if (blnMoved && !bench::Exec(strDb, "UPDATE URL_RPT_TBL SET rowid=-rowid")) qWarning("the rows were not moved");
         const double dblStart = bench::Now();
         form.findChild<QPushButton*>(QStringLiteral("cmdDeleteReport"))->click();
         QApplication::processEvents();
@@ -163,8 +167,9 @@ int Time_Delete(const QString& strShell, int intRuns, int n, bool blnInterleaved
         if (bench::Count(strShellDb, "SELECT COUNT(*) FROM URL_RPT_TBL") != lngKept) ++intFailures;
         QFile::remove(strShellDb);
     }
-    bench::Print_Row(blnInterleaved ? QStringLiteral("URL report, Delete Report, another user's events between")
-                                    : QStringLiteral("URL report, Delete Report"),
+    bench::Print_Row(blnMoved         ? QStringLiteral("URL report, Delete Report, every event at another rowid")
+                     : blnInterleaved ? QStringLiteral("URL report, Delete Report, another user's events between")
+                                      : QStringLiteral("URL report, Delete Report"),
                      n, bench::Median(console), bench::Median(shell), bench::Peak_Memory_MiB());
     return intFailures;
 }
@@ -227,8 +232,10 @@ int main(int argc, char* argv[]) {
     }
 
     int intFailures = 0;
-    for (int n : deleteSizes)
+    for (int n : deleteSizes) {
         for (bool blnInterleaved : {false, true}) intFailures += Time_Delete(strShell, intRuns, n, blnInterleaved);
+        intFailures += Time_Delete(strShell, intRuns, n, false, true);
+    }
 
     // The same query read through the page cache and through a memory map, on a file
     // bigger than the page cache.

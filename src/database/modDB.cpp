@@ -1,4 +1,5 @@
 #include "database/modDB.h"
+#include "database/ListedRows.h"
 
 #include "platform/Platform.h"
 #include "services/ErrorHandler.h"
@@ -481,13 +482,18 @@ bool Add_Text_Function(const Db_Connection& hDb, const char* strName,
                                       nullptr) == SQLITE_OK;
 }
 
-bool For_Each_Row_Utf8(const Db_Connection& hDb, const QString& strSQL,
-                       const std::function<void(const QByteArrayView* values, int lngColumns)>& onRow) {
+namespace {
+
+// For_Each_Row_Utf8's reading: before its values are read as text, before(stmt, nCols)
+// may read the row as stored.
+template <class Before, class On_Row>
+bool Each_Row_Utf8(const Db_Connection& hDb, const QString& strSQL, Before&& before, On_Row&& onRow) {
     std::vector<QByteArrayView> row;
     // The UTF-8 of values whose stored bytes are not valid UTF-8, one buffer per column
     // reused row after row; a valid value is handed over as SQLite holds it.
     std::vector<QByteArray> converted;
     return Step_All(hDb, strSQL, [&](sqlite3_stmt* stmt, int nCols) {
+        before(stmt, nCols);
         row.resize(static_cast<size_t>(nCols));
         for (int c = 0; c < nCols; ++c) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
@@ -501,6 +507,23 @@ bool For_Each_Row_Utf8(const Db_Connection& hDb, const QString& strSQL,
         }
         onRow(row.data(), nCols);
     });
+}
+
+}  // namespace
+
+bool For_Each_Row_Utf8(const Db_Connection& hDb, const QString& strSQL,
+                       const std::function<void(const QByteArrayView* values, int lngColumns)>& onRow) {
+    return Each_Row_Utf8(hDb, strSQL, [](sqlite3_stmt*, int) {}, onRow);
+}
+
+bool For_Each_Fingerprinted_Row(
+    const Db_Connection& hDb, const QString& strSQL, int lngFingerprinted,
+    const std::function<void(const QByteArrayView* values, int lngColumns, Fingerprint fingerprint)>& onRow) {
+    Fingerprint fingerprint = 0;
+    return Each_Row_Utf8(
+        hDb, strSQL,
+        [&](sqlite3_stmt* stmt, int nCols) { fingerprint = Fingerprint_Of_Columns(stmt, std::min(nCols, lngFingerprinted)); },
+        [&](const QByteArrayView* values, int nCols) { onRow(values, nCols, fingerprint); });
 }
 
 bool Compact_Database() {

@@ -92,7 +92,8 @@ CREATE TABLE USER_EXCPN_TBL (
 );
 
 -- Usage events written by the filtering components, with only the columns they write;
--- read by user and time. The console names a listed event by its rowid.
+-- read by user and time. The console names a listed event by its rowid together with
+-- the values it listed (a freed rowid is given again, a VACUUM may renumber them).
 CREATE TABLE URL_RPT_TBL (
     USER_ID         INTEGER NOT NULL DEFAULT 0,
     URL             TEXT,

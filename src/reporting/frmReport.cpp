@@ -171,18 +171,19 @@ bool frmReport::Load_Report() {
             // A report walks the events' index and fetches each row from wherever it
             // lies in the file.
             modDB::Prepare_For_Many_Rows(hDb);
-            if (!modDB::For_Each_Row_Utf8(hDb, m_frmReporting.m_strQuery,
-                                          [&](const QByteArrayView* values, int lngValues) {
-                                              rows.Append(values, lngValues, lngColumns);
-                                              // An event's rowid follows the shown columns.
-                                              if (lngValues > lngColumns) {
-                                                  const QByteArrayView id = values[lngColumns];
-                                                  long long lngId = 0;
-                                                  if (std::from_chars(id.data(), id.data() + id.size(), lngId).ec ==
-                                                      std::errc())
-                                                      events.Add(lngId);
-                                              }
-                                          }))
+            // Each event is kept as its rowid, which follows the shown columns, and the
+            // fingerprint of the shown values as stored: what Delete checks it by.
+            if (!modDB::For_Each_Fingerprinted_Row(
+                    hDb, m_frmReporting.m_strQuery, lngColumns,
+                    [&](const QByteArrayView* values, int lngValues, modDB::Fingerprint fingerprint) {
+                        rows.Append(values, lngValues, lngColumns);
+                        if (lngValues > lngColumns) {
+                            const QByteArrayView id = values[lngColumns];
+                            long long lngId = 0;
+                            if (std::from_chars(id.data(), id.data() + id.size(), lngId).ec == std::errc())
+                                events.Add(lngId, fingerprint);
+                        }
+                    }))
                 return;
         }
         if (rows.Count() < 1) return;
@@ -314,10 +315,12 @@ void frmReport::cmdDeleteReport_Click() {
         if (lvw.Count() <= 11 || m_events.Empty()) return;
         if (Ask(QStringLiteral("Are you sure you want to delete the listed Report(s)?"), 36) != platform::vbYes) return;
 
-        // The listed events and no other, by their rowids: an event another program
-        // wrote or ended since the listing is not among them. They leave the list only
-        // once they have left the database, so a failed delete never shows them gone.
-        if (!reporting::Delete_Listed_Events(m_frmReporting.m_strTable, m_frmReporting.m_strCondition, m_events))
+        // The listed events and no other, each by its rowid and what was listed of it:
+        // an event another program wrote, ended or changed since the listing is not
+        // among them, whatever rowid it has. They leave the list only once they have
+        // left the database, so a failed delete never shows them gone.
+        if (!reporting::Delete_Listed_Events(m_frmReporting.m_strTable, m_frmReporting.m_strCondition,
+                                             m_frmReporting.m_strColumns, m_events))
             return;
         m_events.Clear();
         lvw.Remove_From(9);

@@ -222,15 +222,14 @@ void frmReporting::cmdCreateReport_Click() {
             throw Run_Time_Error(Err_No::Subscript_Out_Of_Range, QStringLiteral("Subscript out of range"));
 
         // Each event listed carries its rowid last, after the shown columns, so that
-        // Delete names the events listed. A domain report lists counts, which name no
+        // Delete names the events listed, by their rowids and what was listed of them. A domain report lists counts, which name no
         // event, and is not deleted from the viewer.
         QString strColumns, strTable, strUpper = QStringLiteral("' AND STOP_TIME<'"), strFilter, strGroup;
         switch (lngKind) {
             case 0:
                 strTable = QStringLiteral("URL_RPT_TBL");
                 if (lngFilter == 0) {
-                    strColumns = QStringLiteral("URL,DOMAIN_NAME,EXE_NAME,SEND_BITS,RECEIVED_BITS,START_TIME,STOP_TIME,"
-                                                "rowid");
+                    strColumns = QStringLiteral("URL,DOMAIN_NAME,EXE_NAME,SEND_BITS,RECEIVED_BITS,START_TIME,STOP_TIME");
                 } else {
                     strColumns = QStringLiteral("DOMAIN_NAME,COUNT(DOMAIN_NAME)");
                     strGroup = QStringLiteral(" GROUP BY DOMAIN_NAME");
@@ -239,23 +238,25 @@ void frmReporting::cmdCreateReport_Click() {
             case 1:
                 strTable = QStringLiteral("PROGRAM_RPT_TBL");
                 strColumns = QStringLiteral("PROGRAM_NAME,PRODUCT_NAME,PROGRAM_TITLE,PROGRAM_PATH,COMPANY_NAME,START_TIME,"
-                                            "STOP_TIME,rowid");
+                                            "STOP_TIME");
                 break;
             case 2:
                 strTable = QStringLiteral("DEVICE_RPT_TBL");
-                strColumns = QStringLiteral("DEVICE,DEVICE_DESCRIPTION,DEVICE_LABEL,MANUFACTURER,START_TIME,STOP_TIME,"
-                                            "rowid");
+                strColumns = QStringLiteral("DEVICE,DEVICE_DESCRIPTION,DEVICE_LABEL,MANUFACTURER,START_TIME,STOP_TIME");
                 strFilter = QStringLiteral(" AND DEVICE_TYPE=%1").arg(lngFilter);
                 break;
             default:
                 strTable = QStringLiteral("EMAIL_RPT_TBL");
                 strColumns = QStringLiteral("FROM_ADDRESS,TO_ADDRESS,CC_ADDRESS,BCC_ADDRESS,SUBJECT,START_TIME,"
-                                            "ATTACHMENT,rowid");
+                                            "ATTACHMENT");
                 strUpper = QStringLiteral("' AND START_TIME<'");
                 strFilter = QStringLiteral(" AND EMAIL_TYPE=%1").arg(lngFilter);
                 break;
         }
         m_strTable = strTable;
+        // An event report names each event by its rowid and the values it lists.
+        m_strColumns = strGroup.isEmpty() ? strColumns : QString();
+        if (strGroup.isEmpty()) strColumns += QStringLiteral(",rowid");
         m_strCondition = "USER_ID=" + strUserID + " AND START_TIME>='" + S + strUpper + E + "'" + strFilter;
         m_strQuery = "SELECT " + strColumns + " FROM " + strTable + " WHERE " + m_strCondition + strGroup +
                      " ORDER BY " + strSortColumn + " " + strDirection;

@@ -37,6 +37,9 @@ public:
     // The events table it reads and the condition its events meet (user, period, type).
     QString m_strTable;
     QString m_strCondition;
+    // The columns an event report shows, as its SELECT names them (before the rowid);
+    // empty for a report of counts.
+    QString m_strColumns;
 
     Console_Link& Console() const { return m_console; }
 

@@ -1,4 +1,5 @@
 #include "database/modDB.h"
+#include "database/ListedRows.h"
 #include "services/TimeOfDay.h"
 #include "support/Fixture.h"
 
@@ -659,6 +660,34 @@ INSTANTIATE_TEST_SUITE_P(
                       Stored_Text_Case{"436166C3A9205AC3", QString::fromUtf8("Caf\u00e9 Z\ufffd")},  // cut UTF-8
                       Stored_Text_Case{"436166C3A9205AE282", QString::fromUtf8("Caf\u00e9 Z\ufffd")},
                       Stored_Text_Case{"61", QStringLiteral("a")}));
+
+// The fingerprint of a row's first values tells rows apart whenever a stored value
+// differs, also where the texts read alike (a number and its text, NULL and "", the same
+// letters in Windows-1252 and in UTF-8) or the same bytes lie differently across values;
+// the values after the fingerprinted ones do not count.
+TEST_F(ModDbTest, FingerprintsDifferWheneverAStoredValueDiffers) {
+    const char* rows[] = {
+        "5, 'ab', 'c'",        "'5', 'ab', 'c'",   "5.0, 'ab', 'c'", "5, 'a', 'bc'",  "5, 'abc', NULL",
+        "5, 'abc', ''",        "5, X'6162', 'c'",  "6, 'ab', 'c'",   "NULL, 'ab', 'c'",
+        "5, CAST(X'636166E9' AS TEXT), 'c'",       "5, CAST(X'636166C3A9' AS TEXT), 'c'",
+        "5, 'ab', 'c'",  // the first row again
+    };
+    QStringList selects;
+    for (size_t i = 0; i < std::size(rows); ++i) selects << QString("SELECT %1, %2").arg(rows[i]).arg(i);
+    Db_Connection hDb = Open_Database(Get_Database_File());
+    std::vector<Fingerprint> fingerprints;
+    ASSERT_TRUE(For_Each_Fingerprinted_Row(hDb, selects.join(" UNION ALL "), 3,
+                                           [&](const QByteArrayView*, int lngColumns, Fingerprint fingerprint) {
+                                               EXPECT_EQ(lngColumns, 4);
+                                               fingerprints.push_back(fingerprint);
+                                           }));
+    ASSERT_EQ(fingerprints.size(), std::size(rows));
+    EXPECT_EQ(fingerprints.front(), fingerprints.back()) << "the same values give the same fingerprint";
+    for (size_t i = 0; i + 1 < fingerprints.size(); ++i)
+        for (size_t j = i + 1; j + 1 < fingerprints.size(); ++j)
+            EXPECT_NE(fingerprints[i], fingerprints[j]) << rows[i] << " and " << rows[j];
+    EXPECT_TRUE(Boxes().empty());
+}
 
 struct Stored_Forms_Case {
     QString strText;

@@ -710,13 +710,32 @@ TEST_F(ReportingTest, TheDomainReportCannotBeDeletedFromTheViewer) {
 // ---- deleting the listed events
 
 // The shapes a report table is met in: only the columns the filtering components write
-// (as the installation makes it), or with an id column of its own first, an INTEGER
-// PRIMARY KEY that is the table's rowid (as files installed before have it).
-enum class Table_Shape { Described_Columns, With_Rpt_Id };
+// (as the installation makes it, with its indexes); the same columns and no index (as
+// another tool may make it: a VACUUM then renumbers the rowids); or with an id column of
+// its own first, an INTEGER PRIMARY KEY that is the table's rowid, with AUTOINCREMENT (as
+// files installed before have it) or without (so a freed id is given again).
+enum class Table_Shape { Described_Columns, No_Index, With_Rpt_Id, Reused_Id };
 
 const char* Shape_Name(Table_Shape shape) {
-    return shape == Table_Shape::Described_Columns ? "DescribedColumns" : "WithRptId";
+    switch (shape) {
+        case Table_Shape::Described_Columns: return "DescribedColumns";
+        case Table_Shape::No_Index: return "NoIndex";
+        case Table_Shape::With_Rpt_Id: return "WithRptId";
+        case Table_Shape::Reused_Id: break;
+    }
+    return "ReusedId";
 }
+
+void PrintTo(Table_Shape shape, std::ostream* os) { *os << Shape_Name(shape); }
+
+const auto ALL_SHAPES = ::testing::Values(Table_Shape::Described_Columns, Table_Shape::No_Index,
+                                          Table_Shape::With_Rpt_Id, Table_Shape::Reused_Id);
+
+// Whether a table of the shape gives a freed rowid again (no AUTOINCREMENT).
+bool Reuses_Rowids(Table_Shape shape) { return shape != Table_Shape::With_Rpt_Id; }
+// Whether a VACUUM renumbers its rows: no INTEGER PRIMARY KEY, and no index to copy
+// them by in rowid order.
+bool Vacuum_Renumbers(Table_Shape shape) { return shape == Table_Shape::No_Index; }
 
 struct Delete_Case {
     const char* strName;
@@ -731,6 +750,8 @@ struct Delete_Case {
     // Inserts the events that must stay (alice is %1, bob %2): another period, user,
     // kind or filter.
     const char* strKept;
+    // The columns the report lists, as stored.
+    const char* strListed;
     bool Stops() const { return QString(strEvent).contains("%4"); }
 };
 
@@ -741,22 +762,26 @@ const Delete_Case DELETE_CASES[] = {
      "INSERT INTO URL_RPT_TBL (USER_ID, URL, START_TIME, STOP_TIME) VALUES (%1, '%2', '%3', %4)",
      "INSERT INTO URL_RPT_TBL (USER_ID, URL, START_TIME, STOP_TIME) VALUES "
      "(%1, 'late', '2026-03-07 23:00:00', '2026-03-08 00:00:00'), (%1, 'early', '2026-03-06 23:00:00', "
-     "'2026-03-07 01:00:00'), (%2, 'bob', '2026-03-07 12:00:00', '2026-03-07 12:01:00')"},
+     "'2026-03-07 01:00:00'), (%2, 'bob', '2026-03-07 12:00:00', '2026-03-07 12:01:00')",
+     "URL,DOMAIN_NAME,EXE_NAME,SEND_BITS,RECEIVED_BITS,START_TIME,STOP_TIME"},
     {"Application", 1, 0, "PROGRAM_RPT_TBL", "PROGRAM_NAME", 0,
      "INSERT INTO PROGRAM_RPT_TBL (USER_ID, PROGRAM_NAME, START_TIME, STOP_TIME) VALUES (%1, '%2', '%3', %4)",
      "INSERT INTO PROGRAM_RPT_TBL (USER_ID, PROGRAM_NAME, START_TIME, STOP_TIME) VALUES "
      "(%1, 'next day', '2026-03-08 01:00:00', '2026-03-08 02:00:00'), (%2, 'bob', '2026-03-07 03:00:00', "
-     "'2026-03-07 04:00:00')"},
+     "'2026-03-07 04:00:00')",
+     "PROGRAM_NAME,PRODUCT_NAME,PROGRAM_TITLE,PROGRAM_PATH,COMPANY_NAME,START_TIME,STOP_TIME"},
     {"DeviceUsb", 2, 2, "DEVICE_RPT_TBL", "DEVICE", 0,
      "INSERT INTO DEVICE_RPT_TBL (USER_ID, DEVICE_TYPE, DEVICE, START_TIME, STOP_TIME) VALUES (%1, 2, '%2', '%3', %4)",
      "INSERT INTO DEVICE_RPT_TBL (USER_ID, DEVICE_TYPE, DEVICE, START_TIME, STOP_TIME) VALUES "
      "(%1, 0, 'floppy', '2026-03-07 01:00:00', '2026-03-07 02:00:00'), (%1, 1, 'cd', '2026-03-07 01:00:00', "
-     "'2026-03-07 02:00:00'), (%2, 2, 'bob', '2026-03-07 01:00:00', '2026-03-07 02:00:00')"},
+     "'2026-03-07 02:00:00'), (%2, 2, 'bob', '2026-03-07 01:00:00', '2026-03-07 02:00:00')",
+     "DEVICE,DEVICE_DESCRIPTION,DEVICE_LABEL,MANUFACTURER,START_TIME,STOP_TIME"},
     {"EmailPop3", 3, 1, "EMAIL_RPT_TBL", "SUBJECT", 4,
      "INSERT INTO EMAIL_RPT_TBL (USER_ID, EMAIL_TYPE, SUBJECT, START_TIME) VALUES (%1, 1, '%2', '%3')",
      "INSERT INTO EMAIL_RPT_TBL (USER_ID, EMAIL_TYPE, SUBJECT, START_TIME) VALUES "
      "(%1, 0, 'sent', '2026-03-07 01:00:00'), (%1, 1, 'tomorrow', '2026-03-08 00:00:00'), "
-     "(%2, 1, 'bob', '2026-03-07 01:00:00')"},
+     "(%2, 1, 'bob', '2026-03-07 01:00:00')",
+     "FROM_ADDRESS,TO_ADDRESS,CC_ADDRESS,BCC_ADDRESS,SUBJECT,START_TIME,ATTACHMENT"},
 };
 
 // Alice's events on the listed day: 'a', 'b' and 'c' are listed; 'run' (not for e-mail)
@@ -785,15 +810,24 @@ protected:
         for (const char* strTable : {"URL_RPT_TBL", "PROGRAM_RPT_TBL", "DEVICE_RPT_TBL", "EMAIL_RPT_TBL"}) {
             QString strCreate =
                 Scalar(QString("SELECT sql FROM sqlite_master WHERE type='table' AND name='%1'").arg(strTable));
-            strCreate.insert(strCreate.indexOf('(') + 1, "RPT_ID INTEGER PRIMARY KEY AUTOINCREMENT, ");
+            if (shape == Table_Shape::With_Rpt_Id)
+                strCreate.insert(strCreate.indexOf('(') + 1, "RPT_ID INTEGER PRIMARY KEY AUTOINCREMENT, ");
+            else if (shape == Table_Shape::Reused_Id)
+                strCreate.insert(strCreate.indexOf('(') + 1, "RPT_ID INTEGER PRIMARY KEY, ");
             strSQL += QString("DROP TABLE %1;").arg(strTable) + strCreate + ";";
+            if (shape == Table_Shape::No_Index) continue;
             for (const QStringList& index :
                  Query(QString("SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name='%1' AND sql IS NOT NULL")
                            .arg(strTable)))
                 strSQL += index[0] + ";";
         }
         Exec(strSQL + "COMMIT;");
-        ASSERT_EQ(Query("PRAGMA table_info(URL_RPT_TBL)")[0][1], "RPT_ID");
+        const bool blnId = shape == Table_Shape::With_Rpt_Id || shape == Table_Shape::Reused_Id;
+        ASSERT_EQ(Query("PRAGMA table_info(URL_RPT_TBL)")[0][1], blnId ? "RPT_ID" : "USER_ID");
+        ASSERT_EQ(Scalar("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND tbl_name LIKE '%RPT_TBL'"),
+                  shape == Table_Shape::No_Index ? "0" : "8");
+        ASSERT_EQ(Scalar("SELECT sql FROM sqlite_master WHERE name='URL_RPT_TBL'").contains("AUTOINCREMENT"),
+                  shape == Table_Shape::With_Rpt_Id);
     }
     QString Event_Sql(const QString& strName, const QString& strStart, const QString& strStop) const {
         return QString(m_case.strEvent)
@@ -815,7 +849,8 @@ protected:
     QStringList Stored_Names() {
         QStringList names;
         for (const QStringList& row : Query(QString("SELECT %1 FROM %2 WHERE USER_ID=%3 AND START_TIME LIKE "
-                                                    "'2026-03-07 %' AND %1 IN ('a','b','c','run','new') ORDER BY %1")
+                                                    "'2026-03-07 %' AND %1 IN ('a','b','c','run','new','new2') "
+                                                    "ORDER BY %1")
                                                 .arg(m_case.strNameColumn, m_case.strTable)
                                                 .arg(m_lngUser)))
             names << row[0];
@@ -920,8 +955,7 @@ std::string Delete_Test_Name(const Delete_Case& c, Table_Shape shape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DeleteTest,
-                         ::testing::Combine(::testing::ValuesIn(DELETE_CASES),
-                                            ::testing::Values(Table_Shape::Described_Columns, Table_Shape::With_Rpt_Id)),
+                         ::testing::Combine(::testing::ValuesIn(DELETE_CASES), ALL_SHAPES),
                          [](const auto& info) {
                              return Delete_Test_Name(std::get<0>(info.param), std::get<1>(info.param));
                          });
@@ -947,6 +981,186 @@ TEST_F(ListedEventsTest, AnEventWrittenUnderTheRowidOfAListedOneGoneMeanwhileSta
         EXPECT_EQ(list.Count(), 8);
     }));
     EXPECT_EQ(Query("SELECT URL, STOP_TIME FROM URL_RPT_TBL"), (test::Rows{{"run", ""}}));
+}
+
+// What another program does to the listed events while the report is on screen.
+//   Freed_Rowid_Reused: another tool deletes the newest listed events 'b' and 'c'; the
+//     filtering component then writes two ended events of the same user today ('new',
+//     'new2'), which meet the report's condition and, in a table that gives a freed
+//     rowid again, take the rowids 'b' and 'c' had. They stay.
+//   Vacuum_Renumbers: another tool deletes listed 'a', the filtering component writes
+//     'new', and a VACUUM compacts the file: in a table it renumbers, the listed rowids
+//     then name other events ('c' and 'new' sit where 'b' and 'c' were). The listed
+//     events still stored go, 'new' stays.
+//   Listed_Deleted: another tool deletes listed 'b': no error, the others go.
+//   Listed_Changed: another program changes listed 'b' (its start time, still within the
+//     period): it is no longer the event listed, and it stays.
+enum class Meanwhile { Freed_Rowid_Reused, Vacuum_Renumbers, Listed_Deleted, Listed_Changed };
+
+struct Meanwhile_Case {
+    Meanwhile fault;
+    const char* strName;
+    // Alice's named events stored after Delete (besides 'run'), which the next report lists.
+    QStringList stored;
+};
+
+void PrintTo(const Meanwhile_Case& c, std::ostream* os) { *os << c.strName; }
+
+const Meanwhile_Case MEANWHILE_CASES[] = {
+    {Meanwhile::Freed_Rowid_Reused, "FreedRowidReused", {"new", "new2"}},
+    {Meanwhile::Vacuum_Renumbers, "VacuumRenumbers", {"new"}},
+    {Meanwhile::Listed_Deleted, "ListedDeleted", {}},
+    {Meanwhile::Listed_Changed, "ListedChanged", {"b"}},
+};
+
+class DeleteAsListedTest
+    : public ListedEventsTest,
+      public ::testing::WithParamInterface<std::tuple<Delete_Case, Table_Shape, Meanwhile_Case>> {
+protected:
+    void SetUp() override {
+        ListedEventsTest::SetUp();
+        Set_Up_Events(std::get<0>(GetParam()), std::get<1>(GetParam()));
+    }
+    QString Rowid_Of(const char* strName) {
+        return Scalar(QString("SELECT rowid FROM %1 WHERE %2='%3'").arg(m_case.strTable, m_case.strNameColumn, strName));
+    }
+    // Does what another program does meanwhile, and checks that it made the fault real.
+    void Make_Meanwhile(Meanwhile fault, Table_Shape shape) {
+        const auto other = Start_Other_Program();
+        const QString strB = Rowid_Of("b"), strC = Rowid_Of("c");
+        const QString strDelete = QString("DELETE FROM %1 WHERE %2='%3'").arg(m_case.strTable, m_case.strNameColumn);
+        switch (fault) {
+            case Meanwhile::Freed_Rowid_Reused:
+                other->Write_Now(strDelete.arg("b"));
+                other->Write_Now(strDelete.arg("c"));
+                other->Write_Now(Event_Sql("new", "2026-03-07 06:00:00", "'2026-03-07 06:01:00'"));
+                other->Write_Now(Event_Sql("new2", "2026-03-07 07:00:00", "'2026-03-07 07:01:00'"));
+                if (Reuses_Rowids(shape)) {
+                    ASSERT_EQ(Rowid_Of("new"), strB) << "the new event took a listed rowid";
+                    ASSERT_EQ(Rowid_Of("new2"), strC);
+                }
+                break;
+            case Meanwhile::Vacuum_Renumbers:
+                other->Write_Now(strDelete.arg("a"));
+                other->Write_Now(Event_Sql("new", "2026-03-07 06:00:00", "'2026-03-07 06:01:00'"));
+                other->Write_Now("VACUUM");
+                if (Vacuum_Renumbers(shape)) {
+                    ASSERT_EQ(Rowid_Of("c"), strB) << "the compaction renumbered the rows";
+                    ASSERT_EQ(Rowid_Of("new"), strC);
+                }
+                break;
+            case Meanwhile::Listed_Deleted:
+                other->Write_Now(strDelete.arg("b"));
+                break;
+            case Meanwhile::Listed_Changed:
+                other->Write_Now(QString("UPDATE %1 SET START_TIME='2026-03-07 12:00:30' WHERE %2='b'")
+                                     .arg(m_case.strTable, m_case.strNameColumn));
+                break;
+        }
+    }
+};
+
+TEST_P(DeleteAsListedTest, DeleteTakesTheListedEventsStillStoredAsListedAndNoOther) {
+    const Table_Shape shape = std::get<1>(GetParam());
+    const Meanwhile_Case& meanwhile = std::get<2>(GetParam());
+    ASSERT_TRUE(Create_Report([&](frmReport& viewer, Report_List& list) {
+        ASSERT_EQ(Listed_Names(list), (QStringList{"a", "b", "c"}));
+        ASSERT_NO_FATAL_FAILURE(Make_Meanwhile(meanwhile.fault, shape));
+        Press_Delete(viewer);
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].strText, "Are you sure you want to delete the listed Report(s)?");
+        EXPECT_EQ(boxes[1].strText, "Successfuly deleted the listed Report(s)");
+        EXPECT_EQ(boxes[1].lngStyle, 64);
+        EXPECT_EQ(list.Count(), 8) << "the listed events are gone from the list";
+    }));
+    EXPECT_EQ(Stored_Names(), With_Run(meanwhile.stored));
+    EXPECT_EQ(Others(), m_lngKept) << "the other events stay as well";
+    if (meanwhile.stored.isEmpty()) {
+        EXPECT_FALSE(Create_Report());
+        Expect_No_Data();
+    } else {
+        ASSERT_TRUE(Create_Report([&](frmReport&, Report_List& list) {
+            EXPECT_EQ(Listed_Names(list), meanwhile.stored) << "the next report shows what is stored";
+        }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeleteAsListedTest,
+                         ::testing::Combine(::testing::ValuesIn(DELETE_CASES), ALL_SHAPES,
+                                            ::testing::ValuesIn(MEANWHILE_CASES)),
+                         [](const auto& info) {
+                             return Delete_Test_Name(std::get<0>(info.param), std::get<1>(info.param)) + "_" +
+                                    std::get<2>(info.param).strName;
+                         });
+
+// Every value the report lists is part of what the event was listed as: another program
+// changes one listed value of 'b' (a number by one, a time by seconds within the period,
+// a text by a letter), and 'b' stays while 'a' and 'c' go. One column after another.
+class ChangedColumnTest : public ListedEventsTest, public ::testing::WithParamInterface<Delete_Case> {};
+
+TEST_P(ChangedColumnTest, AListedEventWithAnyListedValueChangedMeanwhileStays) {
+    m_case = GetParam();
+    Open();
+    Choose(m_case.lngKind, m_case.lngFilter);
+    const QStringList columns = QString(m_case.strListed).split(',');
+    for (const QString& strColumn : columns) {
+        SCOPED_TRACE(strColumn.toStdString());
+        Exec(QString("DELETE FROM %1").arg(m_case.strTable));
+        Event("a", "2026-03-07 00:00:00", "'2026-03-07 00:01:00'");
+        Event("b", "2026-03-07 12:00:00", "'2026-03-07 12:01:00'");
+        Event("c", "2026-03-07 23:00:00", "'2026-03-07 23:59:59'");
+        // Every listed value stored: a number in a number column, a text in the others.
+        for (const QString& strOther : columns)
+            if (strOther != m_case.strNameColumn && !strOther.endsWith("_TIME"))
+                Exec(QString("UPDATE %1 SET %2='5'").arg(m_case.strTable, strOther));
+        const QString strB =
+            Scalar(QString("SELECT rowid FROM %1 WHERE %2='b'").arg(m_case.strTable, m_case.strNameColumn));
+        ASSERT_TRUE(Create_Report([&](frmReport& viewer, Report_List& list) {
+            ASSERT_EQ(Listed_Names(list), (QStringList{"a", "b", "c"}));
+            Start_Other_Program()->Write_Now(
+                QString("UPDATE %1 SET %2=CASE WHEN typeof(%2)='integer' THEN %2+1 WHEN %2 LIKE '2026-%' THEN "
+                        "substr(%2,1,17)||'30' ELSE %2||'x' END WHERE rowid=%3")
+                    .arg(m_case.strTable, strColumn, strB));
+            Press_Delete(viewer);
+            const auto boxes = Boxes();
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].strText, "Successfuly deleted the listed Report(s)");
+            EXPECT_EQ(list.Count(), 8);
+        }));
+        EXPECT_EQ(Query(QString("SELECT rowid FROM %1").arg(m_case.strTable)), (test::Rows{{strB}}))
+            << "only the changed event stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChangedColumnTest, ::testing::ValuesIn(DELETE_CASES),
+                         [](const auto& info) { return std::string(info.param.strName); });
+
+// Two listed events with the same values, moved by a compaction, are found by their
+// values as two: a third such event written since the listing stays.
+TEST_F(ListedEventsTest, ListedTwinsMovedByACompactionGoAsManyAsWereListed) {
+    m_case = DELETE_CASES[0];
+    Use_Shape(Table_Shape::No_Index);
+    Url(m_lngOther, "bob", "d", TODAY + " 08:00:00", TODAY + " 08:01:00");
+    for (const char* strUrl : {"twin", "twin", "b"}) Url(m_lngUser, strUrl, "d", TODAY + " 09:00:00", TODAY + " 09:01:00");
+    Open();
+    ASSERT_TRUE(Create_Report([&](frmReport& viewer, Report_List& list) {
+        ASSERT_EQ(Listed_Names(list), (QStringList{"b", "twin", "twin"}));
+        const auto other = Start_Other_Program();
+        other->Write_Now("DELETE FROM URL_RPT_TBL WHERE URL='bob'");
+        Url(m_lngUser, "new", "d", TODAY + " 10:00:00", TODAY + " 10:01:00");
+        Url(m_lngUser, "twin", "d", TODAY + " 09:00:00", TODAY + " 09:01:00");
+        other->Write_Now("VACUUM");
+        ASSERT_EQ(Query("SELECT rowid, URL FROM URL_RPT_TBL ORDER BY rowid"),
+                  (test::Rows{{"1", "twin"}, {"2", "twin"}, {"3", "b"}, {"4", "new"}, {"5", "twin"}}))
+            << "the compaction renumbered the rows";
+        Press_Delete(viewer);
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].strText, "Successfuly deleted the listed Report(s)");
+        EXPECT_EQ(list.Count(), 8);
+    }));
+    EXPECT_EQ(Query("SELECT URL FROM URL_RPT_TBL ORDER BY URL"), (test::Rows{{"new"}, {"twin"}}));
 }
 
 TEST_F(ReportingTest, OneOrTwoListedEventsCannotBeDeletedFromTheViewer) {
@@ -1011,7 +1225,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          test::Fault::Held_Read_Lock, test::Fault::Held_Write_Lock,
                                          test::Fault::Held_Exclusive_Lock, test::Fault::Database_Full,
                                          test::Fault::Read_Only),
-                       ::testing::Values(Table_Shape::Described_Columns, Table_Shape::With_Rpt_Id)),
+                       ALL_SHAPES),
     [](const auto& info) {
         return Delete_Test_Name(std::get<0>(info.param), std::get<2>(info.param)) + "_" +
                test::Fault_Name(std::get<1>(info.param));
