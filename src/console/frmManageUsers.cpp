@@ -146,7 +146,7 @@ void User_Name_List::Remove(modDBFunctions::Id_Row_Deletes::Rows rows) {
             if (deletes.Run(lngID, m_list.Text(lngIndex))) {
                 deleted.push_back(lngIndex);
                 walk.Done();
-            } else if (!walk.Go_On_After(deletes, m_list.Text(lngIndex))) {
+            } else if (!walk.Go_On_After(deletes, m_list.Text(lngIndex), lngIndex)) {
                 break;
             }
         }

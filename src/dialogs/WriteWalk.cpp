@@ -3,14 +3,16 @@
 #include "services/ErrorHandler.h"
 #include "services/modProgram.h"
 
+#include <algorithm>
+
 namespace dialogs {
 
-bool Write_Walk::Go_On(const QString& strError, bool blnBusy, bool blnNoRow, const QString& strItem) {
+bool Write_Walk::Go_On(const QString& strError, bool blnBusy, bool blnNoRow, const QString& strItem, long lngItem) {
     const QString strText = strError.isEmpty() ? QStringLiteral("unknown database error") : strError;
     if (blnNoRow) {
         m_blnNotStored = true;
-        if (m_notFound.isEmpty()) m_strFirstNoRow = strText;
-        m_notFound << strItem;
+        if (m_notFound.empty()) m_strFirstNoRow = strText;
+        m_notFound.emplace_back(lngItem, strItem);
     } else if (m_strFailure.isEmpty()) {
         m_strFailure = strText;
     }
@@ -33,8 +35,14 @@ QString Write_Walk::Not_Found_Report(long lngWritten) const {
     // One item alone, nothing else written: the write's own words.
     if (m_notFound.size() == 1 && lngWritten == 0) return m_strFirstNoRow;
     const bool blnOne = m_notFound.size() == 1;
+    // Named in list order, whichever way the walk went.
+    std::vector<std::pair<long, QString>> notFound = m_notFound;
+    std::stable_sort(notFound.begin(), notFound.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList names;
+    for (const auto& item : notFound) names << item.second;
     QString strText = QStringLiteral("The %1 %2 %3 not stored as listed")
-                          .arg(blnOne ? m_items.strOne : m_items.strMany, Quoted_Names(m_notFound),
+                          .arg(blnOne ? m_items.strOne : m_items.strMany, Quoted_Names(names),
                                blnOne ? QStringLiteral("is") : QStringLiteral("are"));
     if (lngWritten == 0) return strText + QStringLiteral(", so nothing was changed.");
     strText += blnOne ? QStringLiteral(", so it was not removed; ") : QStringLiteral(", so they were not removed; ");
@@ -51,7 +59,7 @@ bool Write_Walk::Finish() {
     // then nothing of the walk is stored.
     QStringList parts;
     if (!m_strFailure.isEmpty()) parts << m_strFailure;
-    if (!m_notFound.isEmpty()) parts << Not_Found_Report(blnCommitted ? m_lngDone : 0);
+    if (!m_notFound.empty()) parts << Not_Found_Report(blnCommitted ? m_lngDone : 0);
     const QString strText = parts.join(QStringLiteral("\n"));
     Error_Block([&] { modProgram::Log().Show_Error(strText, true); });
     return blnCommitted;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <utility>
+#include <vector>
 
 namespace dialogs {
 
@@ -30,7 +31,8 @@ public:
 
     // The write of one item failed, with the database's text strError (or the
     // not-stored message of a write that found no row, blnNoRow, for the item named
-    // strItem as listed). Answers whether the walk goes on with the next item:
+    // strItem as listed, at lngItem in its list). Answers whether the walk goes on with
+    // the next item:
     // - a row refused alone (a trigger raising ABORT, a constraint, a row not stored)
     //   leaves only its own item as it was: the walk goes on;
     // - a file another connection holds locked (blnBusy) would make every later write
@@ -39,11 +41,12 @@ public:
     // - a failure after which SQLite rolled the whole transaction back (a ROLLBACK
     //   trigger, a full disk, an I/O error) undid the writes before it, and a write after
     //   it would run on its own and be kept: the walk stops, and nothing of it is stored.
-    bool Go_On(const QString& strError, bool blnBusy, bool blnNoRow, const QString& strItem = QString());
+    bool Go_On(const QString& strError, bool blnBusy, bool blnNoRow, const QString& strItem = QString(),
+               long lngItem = 0);
     // The same for a failed run of a batch that tells Last_Error(), Busy() and No_Row().
     template <class Batch>
-    bool Go_On_After(const Batch& batch, const QString& strItem = QString()) {
-        return Go_On(batch.Last_Error(), batch.Busy(), batch.No_Row(), strItem);
+    bool Go_On_After(const Batch& batch, const QString& strItem = QString(), long lngItem = 0) {
+        return Go_On(batch.Last_Error(), batch.Busy(), batch.No_Row(), strItem, lngItem);
     }
     // lngItems selected items were written (a Remove: their rows deleted).
     void Done(long lngItems = 1) { m_lngDone += lngItems; }
@@ -64,7 +67,7 @@ private:
     Walk_Items m_items;
     QString m_strFailure;      // the first failure that was no item found missing
     QString m_strFirstNoRow;   // the message of the first item found missing
-    QStringList m_notFound;    // the items found missing, as listed
+    std::vector<std::pair<long, QString>> m_notFound;  // the items found missing: list index, name
     long m_lngDone = 0;
     bool m_blnFailed = false;
     bool m_blnNotStored = false;
@@ -88,8 +91,8 @@ public:
     modDBFunctions::Owner_Trans& Trans() { return m_trans; }
     const modDB::Db_Connection& Connection() const { return m_hDb; }
     template <class Batch>
-    bool Go_On_After(const Batch& batch, const QString& strItem = QString()) {
-        return m_walk.Go_On_After(batch, strItem);
+    bool Go_On_After(const Batch& batch, const QString& strItem = QString(), long lngItem = 0) {
+        return m_walk.Go_On_After(batch, strItem, lngItem);
     }
     void Done(long lngItems = 1) { m_walk.Done(lngItems); }
     bool Not_Stored() const { return m_walk.Not_Stored(); }

@@ -398,7 +398,7 @@ Removed_Rows Remove_Selected_Items(frmListEditorBase& dialog, platform::ListView
                 walk.Done();
                 continue;
             }
-            if (!walk.Go_On_After(deletes->Batch(), deletes->Name(lngIndex))) break;
+            if (!walk.Go_On_After(deletes->Batch(), deletes->Name(lngIndex), lngIndex)) break;
         }
         result.blnNotStored = walk.Not_Stored();
         // Nothing leaves the list unless its delete was committed.

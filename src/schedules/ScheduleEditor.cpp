@@ -527,7 +527,7 @@ void frmScheduleEditorBase::cmdRemove_Click() {
                 if (deletes.Run(ids[k])) {
                     removed.push_back(selected[k]);
                     walk.Done();
-                } else if (!walk.Go_On_After(deletes, Schedule_Name(selected[k]))) {
+                } else if (!walk.Go_On_After(deletes, Schedule_Name(selected[k]), selected[k])) {
                     break;
                 }
             }

@@ -331,7 +331,7 @@ void frmInternetSettings::cmdRemove_Click() {
             if (deletes.Run(strName)) {
                 deleted.Add(strName, *it, deletes.Rows_Changed());
                 walk.Done();
-            } else if (!walk.Go_On_After(deletes, strName)) {
+            } else if (!walk.Go_On_After(deletes, strName, *it)) {
                 break;
             }
         }

@@ -6,6 +6,7 @@
 #include "console/frmExceptionList.h"
 #include "console/frmManageUsers.h"
 #include "lists/frmEXEBlocker.h"
+#include "lists/frmPortFilter.h"
 #include "platform/ListView.h"
 #include "schedules/frmApplicationScheduler.h"
 #include "schedules/frmInternetScheduler.h"
@@ -41,6 +42,10 @@ struct Walk_Case {
     // column alone, and the sub-item that lists the item when not its text.
     const char* strInsert = nullptr;
     int lngListedSubItem = 0;
+    // What a Remove's report calls an item, and how it names one (%1 the item).
+    const char* strOne = "entry";
+    const char* strMany = "entries";
+    const char* strNamed = "%1";
 };
 
 void PrintTo(const Walk_Case& c, std::ostream* os) { *os << c.strName; }
@@ -71,7 +76,7 @@ public:
     // The statement a trigger refuses for the middle item, as after BEFORE.
     QString Refusing_Middle() const {
         const bool blnDelete = C().blnRemove;
-        return QString("%1 ON %2 WHEN %3.%4='%5'")
+        return QString("%1 ON %2 WHEN CAST(%3.%4 AS TEXT)='%5'")
             .arg(blnDelete ? "DELETE" : "INSERT", C().strTable, blnDelete ? "OLD" : "NEW", C().strColumn, C().items[1]);
     }
 
@@ -154,18 +159,26 @@ const char* const INTERNET_SCHEDULE = "INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE
 const char* const APPLICATION_SCHEDULE = "INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,"
                                          "TO_TIME,COMPUTER_ID,USER_ID) VALUES (2,1,1,0,0,'%1','23:00',0,%2)";
 
+// Three ports of the port filter's HTTP filter, listed by their numbers.
+const QStringList PORTS{"21", "22", "23"};
+const char* const PORT = "INSERT INTO PORT_TBL (PORT_NO,FILTER_TYPE,PROTOCOL_TYPE,COMPUTER_ID,USER_ID) "
+                         "VALUES (%1,1,'HTTP',0,%2)";
+
 const Walk_Case WALK_CASES[] = {
     {"ListRemove", Opens<frmEXEBlocker>(), "lvwEXEBlocker", "cmdRemove", 1, true, PROGRAMS, "EXE_TBL", "EXE_NAME",
      true},
-    {"UsersRemove", Opens<frmManageUsers>(), "lvwUsers", "cmdRemove", 1, true, NAMES, "USER_TBL", "USER_NAME", false},
+    {"UsersRemove", Opens<frmManageUsers>(), "lvwUsers", "cmdRemove", 1, true, NAMES, "USER_TBL", "USER_NAME", false,
+     nullptr, 0, "user", "users"},
     {"UserExceptionsRemove", Opens<frmExceptionList>(), "lvwUsers", "cmdRemove", 1, true, NAMES, "USER_EXCPN_TBL",
-     "E_USER_NAME", false},
+     "E_USER_NAME", false, nullptr, 0, "user exception", "user exceptions"},
     {"AlwaysAllowedRemove", Opens<frmInternetSettings>(), "lvwBypassedExe", "cmdRemove", 1, true, PROGRAMS,
      "BYPASS_EXE_TBL", "BYPASS_EXE", true},
     {"InternetScheduleRemove", Opens<frmInternetScheduler>(), "lvwInternetScheduler", "cmdRemove", 1, true, STARTS,
-     "SCH_TBL", "FROM_TIME", true, INTERNET_SCHEDULE, 1},
+     "SCH_TBL", "FROM_TIME", true, INTERNET_SCHEDULE, 1, "schedule", "schedules", "Daily %1-23:00"},
     {"ApplicationScheduleRemove", Opens<frmApplicationScheduler>(), "lvwApplicationScheduler", "cmdRemove", 1, true,
-     STARTS, "SCH_TBL", "FROM_TIME", true, APPLICATION_SCHEDULE, 1},
+     STARTS, "SCH_TBL", "FROM_TIME", true, APPLICATION_SCHEDULE, 1, "schedule", "schedules", "Daily %1-23:00"},
+    {"PortRemove", Opens<frmPortFilter>(), "lvwPortFilter", "cmdFRemove", 1, true, PORTS, "PORT_TBL", "PORT_NO", true,
+     PORT, 2},
     {"AlwaysAllowedBrowse", Opens<frmInternetSettings>(), "lvwBypassedExe", "cmdBrowseExe", 0, false, PROGRAMS,
      "BYPASS_EXE_TBL", "BYPASS_EXE", true},
     {"ExeBlockerBrowse", Opens<frmEXEBlocker>(), "lvwEXEBlocker", "cmdBrowseExe", 0, false, PROGRAMS, "EXE_TBL",
@@ -231,8 +244,43 @@ TEST_P(RemoveGoneRowTest, TheOthersAreDeletedAndTheListShowsWhatIsStored) {
     EXPECT_EQ(Listed_Sorted(), expected);
 }
 
+// Two of the three selected rows another program deleted: the report names both as
+// listed and says that the third was removed; the list shows what is stored.
+TEST_P(RemoveGoneRowTest, TheReportNamesEveryItemNotFoundAndSaysTheOtherWasRemoved) {
+    const QStringList before = Stored_Sorted();
+    auto other = Start_Other_Program();
+    for (const QString& strItem : {C().items[1], C().items[2]})
+        other->Write_Now(QString("DELETE FROM %1 WHERE %2='%3'").arg(C().strTable, C().strColumn, strItem));
+    Walk();
+    const QString strNamed = QLatin1String(C().strNamed);
+    EXPECT_EQ(The_One_Failure_Box(),
+              QString("The %1 \"%2\" and \"%3\" are not stored as listed, so they were not removed; 1 other "
+                      "selected %4 was removed.")
+                  .arg(QLatin1String(C().strMany), strNamed.arg(C().items[1]), strNamed.arg(C().items[2]),
+                       QLatin1String(C().strOne)));
+    QStringList expected = before;
+    for (const QString& strItem : C().items) expected.removeAll(strItem);
+    EXPECT_EQ(Stored_Sorted(), expected);
+    EXPECT_EQ(Listed_Sorted(), expected);
+}
+
+// Every selected row gone: each is named, and nothing was changed.
+TEST_P(RemoveGoneRowTest, TheReportOfNoneFoundNamesThemAllAndSaysNothingWasChanged) {
+    const QStringList before = Stored_Sorted();
+    auto other = Start_Other_Program();
+    for (const QString& strItem : C().items)
+        other->Write_Now(QString("DELETE FROM %1 WHERE %2='%3'").arg(C().strTable, C().strColumn, strItem));
+    Walk();
+    const QString strNamed = QLatin1String(C().strNamed);
+    EXPECT_EQ(The_One_Failure_Box(), QString("The %1 \"%2\", \"%3\" and \"%4\" are not stored as listed, so "
+                                             "nothing was changed.")
+                                         .arg(QLatin1String(C().strMany), strNamed.arg(C().items[0]),
+                                              strNamed.arg(C().items[1]), strNamed.arg(C().items[2])));
+    EXPECT_EQ(Listed_Sorted(), Stored_Sorted());
+}
+
 INSTANTIATE_TEST_SUITE_P(Removes, RemoveGoneRowTest,
-                         ::testing::ValuesIn(std::begin(WALK_CASES), std::begin(WALK_CASES) + 6),
+                         ::testing::ValuesIn(std::begin(WALK_CASES), std::begin(WALK_CASES) + 7),
                          [](const auto& info) { return std::string(info.param.strName); });
 
 }  // namespace
