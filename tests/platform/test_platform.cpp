@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -91,6 +93,35 @@ TEST(ControlsTest, KeyPressHandlerSeesCodesAndCanSwallowKeys) {
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(codes, (std::vector<int>{'a', 'x', 'b', 13, 8}));
     EXPECT_EQ(edit.text(), "a");
+}
+
+TEST(ControlsTest, EditingKeysPassTheHandlerByAndItJudgesWhatIsPastedWithoutRunningEnter) {
+    QLineEdit edit;
+    std::vector<int> codes;
+    platform::Install_KeyPress(&edit, [&](int& KeyAscii) {
+        codes.push_back(KeyAscii);
+        if (KeyAscii == 'x' || KeyAscii == 13) KeyAscii = 0;
+    });
+    edit.setText("x1");  // the program's own text is not judged
+    EXPECT_EQ(edit.text(), "x1");
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "x1");
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_TRUE(codes.empty());
+
+    // A pasted line end is asked as 127, never as the Enter the handler acts on.
+    QGuiApplication::clipboard()->setText("a\rb");
+    edit.paste();
+    EXPECT_EQ(codes, (std::vector<int>{'a', 127, 'b'}));
+    EXPECT_EQ(edit.text(), "a\rb");
+    codes.clear();
+    QGuiApplication::clipboard()->setText("1x2");
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(codes, (std::vector<int>{'1', 'x'}));
+    EXPECT_EQ(edit.text(), "a\rb");
 }
 
 // ---------------------------------------------------------------- hostile environment
