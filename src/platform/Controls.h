@@ -34,10 +34,10 @@ double Pixels_To_Twips(int lngPixels, const QWidget* pWidget = nullptr);
 // Installed once per box; the application object installs it on every box.
 void Keep_Whole_Characters(QLineEdit& box);
 
-// A key with Ctrl (or Ctrl+Shift) held is the box's own editing command (Ctrl+A, C, V,
-// X, Z, Y, Ctrl+Insert, Shift+Insert, Shift+Delete) and is never handed to the handler,
-// nor is Delete or another key whose character is a control character: the box keeps
-// every editing key of a line edit.
+// The box keeps every editing key of a line edit: none is handed to the handler. A key
+// with Ctrl (or Ctrl+Shift) held is an editing command (Ctrl+A, C, V, X, Z, Y), a key
+// without a character is none (Ctrl+Insert, Shift+Insert, the arrows), nor is Delete or
+// another key whose character is a control character (Shift+Delete).
 // On a line edit (without a validator of its own) the handler also judges what arrives
 // other than by a typed key (a paste, a drop, an input method): each character is handed
 // to it, a control character (a pasted line end or tab) as 127, and the whole insertion
