@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QValidator>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <numeric>
@@ -51,15 +53,40 @@ double Pixels_To_Twips(int lngPixels, const QWidget* pWidget) { return lngPixels
 
 namespace {
 
-class Key_Press_Filter : public QObject {
+// The KeyPress event of a control. On a line edit it is also the box's validator: a
+// character that arrives other than as a typed key (pasted, dropped, from an input
+// method) is handed to the same handler, and an insertion holding one it swallows is
+// refused whole, as the typed key would have been.
+class Key_Press_Filter : public QValidator {
 public:
-    Key_Press_Filter(QObject* parent, Key_Press_Handler handler) : QObject(parent), m_handler(std::move(handler)) {}
+    Key_Press_Filter(QWidget* pControl, Key_Press_Handler handler) : QValidator(pControl), m_handler(std::move(handler)) {
+        auto* pBox = qobject_cast<QLineEdit*>(pControl);
+        if (!pBox || pBox->validator()) return;
+        m_strShown = pBox->text();
+        m_pBox = pBox;
+        connect(pBox, &QLineEdit::textChanged, this, [this](const QString& strText) { m_strShown = strText; });
+        pBox->setValidator(this);
+    }
+
+    State validate(QString& strInput, int&) const override {
+        // A text the program set starts the box's edit history afresh: it is not judged.
+        if (!m_pBox || !m_pBox->isUndoAvailable()) return Acceptable;
+        const QString strInserted = Inserted(m_strShown, strInput);
+        if (strInserted.isEmpty()) return Acceptable;
+        // The key just typed was judged by the handler as it was pressed.
+        if (strInserted == m_strTyped) {
+            m_strTyped.clear();
+            return Acceptable;
+        }
+        return Takes(strInserted) ? Acceptable : Invalid;
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         int KeyAscii = 0;
+        m_strTyped.clear();
         switch (key->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter: KeyAscii = 13; break;
@@ -69,7 +96,17 @@ protected:
             default: {
                 const QString text = key->text();
                 if (text.isEmpty()) return false;  // arrows, function keys: not a character
+                // With Ctrl (and maybe Shift) a key is one of the box's editing commands
+                // (select all, copy, paste, cut, undo, redo), and a control character
+                // (Delete) none the box types: neither is a character for the handler,
+                // and the box takes neither as text.
+                const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+                if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) return false;
+                if (text.at(0).category() == QChar::Other_Control) return false;
                 KeyAscii = text.at(0).unicode();
+                m_handler(KeyAscii);
+                if (KeyAscii != 0) m_strTyped = text;
+                return KeyAscii == 0;
             }
         }
         m_handler(KeyAscii);
@@ -77,7 +114,36 @@ protected:
     }
 
 private:
+    // What strAfter holds that strBefore did not: the run between their common start and end.
+    static QString Inserted(const QString& strBefore, const QString& strAfter) {
+        const qsizetype lngShorter = std::min(strBefore.size(), strAfter.size());
+        qsizetype lngStart = 0;
+        while (lngStart < lngShorter && strBefore.at(lngStart) == strAfter.at(lngStart)) ++lngStart;
+        qsizetype lngEnd = 0;
+        while (lngEnd < lngShorter - lngStart &&
+               strBefore.at(strBefore.size() - 1 - lngEnd) == strAfter.at(strAfter.size() - 1 - lngEnd))
+            ++lngEnd;
+        return strAfter.mid(lngStart, strAfter.size() - lngStart - lngEnd);
+    }
+
+    // Whether the handler lets every character of strText pass, each asked as its key
+    // would be: a character beyond 16 bits by its first half. A control character (a
+    // pasted line end or tab) is no key: it is asked as 127 (Delete), so that no
+    // handler runs what it does for Enter, Backspace or Esc.
+    bool Takes(const QString& strText) const {
+        for (const QChar ch : strText) {
+            if (ch.isLowSurrogate()) continue;
+            int KeyAscii = ch.category() == QChar::Other_Control ? 127 : ch.unicode();
+            m_handler(KeyAscii);
+            if (KeyAscii == 0) return false;
+        }
+        return true;
+    }
+
     Key_Press_Handler m_handler;
+    QPointer<QLineEdit> m_pBox;
+    QString m_strShown;           // the box's text as last changed
+    mutable QString m_strTyped;   // the text of the key the handler let pass last
 };
 
 class Click_Filter : public QObject {

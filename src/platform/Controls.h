@@ -34,13 +34,24 @@ double Pixels_To_Twips(int lngPixels, const QWidget* pWidget = nullptr);
 // Installed once per box; the application object installs it on every box.
 void Keep_Whole_Characters(QLineEdit& box);
 
+// The box keeps every editing key of a line edit: none is handed to the handler. A key
+// with Ctrl (or Ctrl+Shift) held is an editing command (Ctrl+A, C, V, X, Z, Y), a key
+// without a character is none (Ctrl+Insert, Shift+Insert, the arrows), nor is Delete or
+// another key whose character is a control character (Shift+Delete).
+// On a line edit (without a validator of its own) the handler also judges what arrives
+// other than by a typed key (a paste, a drop, an input method): each character is handed
+// to it, a control character (a pasted line end or tab) as 127, and the whole insertion
+// is refused when it swallows one. A handler therefore acts only on 13, 8 and 27 and
+// merely judges every other code. A text the program sets is not judged.
 using Key_Press_Handler = std::function<void(int& KeyAscii)>;
 void Install_KeyPress(QWidget* pControl, Key_Press_Handler handler);
 
 // The key rule of the port number boxes: Enter (13) runs onEnter and is swallowed;
 // the digits, Backspace (8) and the codes 35, 36, 37, 39, 45 and 46 pass; every other
 // character is swallowed. Esc (27) is left alone: it belongs to the dialog, which
-// sees every key before its boxes do.
+// sees every key before its boxes do. Installed with Install_KeyPress it refuses a paste
+// holding any other character whole ("80a" puts nothing in): keeping only its digits
+// would make another port of it ("80-90" to 8090) without a word.
 void Port_Number_KeyPress(int& KeyAscii, const std::function<void()>& onEnter);
 
 // Calls the handler when the control is clicked with the left button (released over

@@ -1,35 +1,50 @@
 #include "platform/WidgetServices.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QUrl>
 
 namespace platform {
 
+QWidget* Active_Owner() {
+    if (QWidget* pModal = QApplication::activeModalWidget()) return pModal;
+    return QApplication::activeWindow();
+}
+
 int Qt_Message_Box::Show(const QString& strText, long lngStyle, const QString& strTitle) {
-    QMessageBox box;
-    box.setWindowTitle(strTitle);
+    // The owner is taken now, as the box opens (a box held while a transaction was open
+    // opens later, maybe over another window). The box is its child: should the owner
+    // close meanwhile, the box goes with it and the guard below sees it gone.
+    QPointer<QMessageBox> box = new QMessageBox(Active_Owner());
+    box->setWindowTitle(strTitle);
     // Texts come from outside too (database errors, file names, replies): never markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(strText);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(strText);
     switch (lngStyle & 0x70) {
-        case vbCritical: box.setIcon(QMessageBox::Critical); break;
-        case vbQuestion: box.setIcon(QMessageBox::Question); break;
-        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-        case vbInformation: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case vbCritical: box->setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box->setIcon(QMessageBox::Question); break;
+        case vbExclamation: box->setIcon(QMessageBox::Warning); break;
+        case vbInformation: box->setIcon(QMessageBox::Information); break;
+        default: box->setIcon(QMessageBox::NoIcon); break;
     }
-    if ((lngStyle & 7) == vbYesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? vbYes : vbNo;
+    const bool blnQuestion = (lngStyle & 7) == vbYesNo;
+    if (blnQuestion) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    const int intResult = box->exec();
+    // A box gone with its owner was answered by no one: No to a question.
+    const bool blnYes = box && intResult == QMessageBox::Yes;
+    delete box;
+    if (blnQuestion) return blnYes ? vbYes : vbNo;
     return vbOK;
 }
 
@@ -45,6 +60,7 @@ QString Filter_To_Qt(const QString& strFilter) {
 }
 
 bool Qt_File_Dialog::Show_Open(Common_Dialog& dlg, QWidget* pOwner) {
+    if (!pOwner) pOwner = Active_Owner();
     if (dlg.Flags & cdlOFNAllowMultiselect) {
         const QStringList names = QFileDialog::getOpenFileNames(pOwner, dlg.DialogTitle, dlg.FileName, Filter_To_Qt(dlg.Filter));
         if (names.isEmpty()) return false;
@@ -65,6 +81,7 @@ bool Qt_File_Dialog::Show_Open(Common_Dialog& dlg, QWidget* pOwner) {
 }
 
 bool Qt_File_Dialog::Show_Save(Common_Dialog& dlg, QWidget* pOwner) {
+    if (!pOwner) pOwner = Active_Owner();
     const QString strName = QFileDialog::getSaveFileName(pOwner, dlg.DialogTitle, dlg.FileName, Filter_To_Qt(dlg.Filter));
     if (strName.isEmpty()) return false;
     dlg.FileName = strName;

@@ -5,11 +5,17 @@
 
 namespace platform {
 
+// The window a box or file dialog without an owner opens over: the active modal window
+// (the dialog the administrator works in, or a box over it), else the active window.
+// The window manager keeps it above that window and places it over it.
+QWidget* Active_Owner();
+
 class Qt_Message_Box : public IMessageBox {
 public:
     int Show(const QString& strText, long lngStyle, const QString& strTitle) override;
 };
 
+// Opens over the owner given, or over Active_Owner() when none is.
 class Qt_File_Dialog : public IFileDialog {
 public:
     bool Show_Open(Common_Dialog& dlg, QWidget* pOwner) override;

@@ -18,17 +18,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest/QTest>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
 class Keyboard_Test : public test::Owner_Dialog_Test {
 public:
+    using Dialog_Test::Find;
+    using Dv_Test::Exec;
     template <class Form>
     void Open() {
         Open_Form<Form>();
@@ -156,6 +164,178 @@ TEST_F(Keyboard_Test, EnterOnTheLoginButtonsChecksThePasswordOrCloses) {
 }
 
 // ---------------------------------------------------------------- the menu bar
+
+// ---------------------------------------------------------------- the editing keys of the entry boxes
+
+// An entry box whose key handler judges what is typed: the port number boxes take
+// digits only, the name boxes every character.
+struct Entry_Case {
+    const char* strName;
+    std::function<void(Keyboard_Test&)> open;  // opens the dialog and brings the box into use
+    const char* strBox;
+    bool blnDigitsOnly;
+    const char* strCountAdded;  // counts the rows Enter in the box adds
+};
+
+void PrintTo(const Entry_Case& c, std::ostream* os) { *os << c.strName; }
+
+// The platform's key chords of one editing command of a line edit.
+std::vector<QKeyCombination> Chords(QKeySequence::StandardKey command) {
+    std::vector<QKeyCombination> chords;
+    for (const QKeySequence& sequence : QKeySequence::keyBindings(command)) chords.push_back(sequence[0]);
+    return chords;
+}
+
+std::string Chord_Name(QKeyCombination chord) { return QKeySequence(chord).toString().toStdString(); }
+
+class Entry_Key_Test : public Keyboard_Test, public ::testing::WithParamInterface<Entry_Case> {
+protected:
+    QLineEdit& Entry() {
+        if (!m_pEntry) {
+            GetParam().open(*this);
+            m_pEntry = Find<QLineEdit>(GetParam().strBox);
+            // Enabled; the client port's page is never shown, its box is still reached by code.
+            EXPECT_TRUE(m_pEntry->isEnabled()) << GetParam().strBox;
+            m_pEntry->setFocus(Qt::TabFocusReason);
+        }
+        return *m_pEntry;
+    }
+    // The box holding strText with the cursor at its end, as the administrator left it.
+    QLineEdit& Holding(const QString& strText) {
+        QLineEdit& box = Entry();
+        box.setText(strText);
+        box.end(false);
+        return box;
+    }
+    void Press(QKeyCombination chord) { QTest::keyClick(&Entry(), chord.key(), chord.keyboardModifiers()); }
+    // strText as the box keeps it: no longer than its maximum length.
+    QString Kept(const QString& strText) { return strText.left(Entry().maxLength()); }
+
+    QLineEdit* m_pEntry = nullptr;
+};
+
+TEST_P(Entry_Key_Test, SelectAllMakesWhatIsTypedReplaceTheText) {
+    for (QKeyCombination chord : Chords(QKeySequence::SelectAll)) {
+        SCOPED_TRACE(Chord_Name(chord));
+        QLineEdit& box = Holding("8080");
+        Press(chord);
+        EXPECT_EQ(box.selectedText(), "8080");
+        QTest::keyClicks(&box, "9");
+        EXPECT_EQ(box.text(), "9");
+    }
+}
+
+TEST_P(Entry_Key_Test, CopyCutAndPasteKeysGoThroughTheClipboardWithinTheMaximumLength) {
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    for (QKeyCombination copy : Chords(QKeySequence::Copy)) {
+        SCOPED_TRACE(Chord_Name(copy));
+        clipboard.clear();
+        QLineEdit& box = Holding("8080");
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        Press(copy);
+        EXPECT_EQ(clipboard.text(), "8080");
+        EXPECT_EQ(box.text(), "8080");
+    }
+    for (QKeyCombination cut : Chords(QKeySequence::Cut)) {
+        SCOPED_TRACE(Chord_Name(cut));
+        clipboard.clear();
+        QLineEdit& box = Holding("443");
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        Press(cut);
+        EXPECT_EQ(clipboard.text(), "443");
+        EXPECT_EQ(box.text(), "");
+    }
+    for (QKeyCombination paste : Chords(QKeySequence::Paste)) {
+        SCOPED_TRACE(Chord_Name(paste));
+        clipboard.setText("8080");
+        QLineEdit& box = Holding("");
+        Press(paste);
+        EXPECT_EQ(box.text(), "8080");
+        Press(paste);
+        EXPECT_EQ(box.text(), Kept("80808080"));
+    }
+}
+
+TEST_P(Entry_Key_Test, UndoAndRedoKeysTakeBackAndRedoTheLastChange) {
+    for (QKeyCombination undo : Chords(QKeySequence::Undo)) {
+        for (QKeyCombination redo : Chords(QKeySequence::Redo)) {
+            SCOPED_TRACE(Chord_Name(undo) + " " + Chord_Name(redo));
+            QLineEdit& box = Holding("8080");
+            QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&box, "443");
+            Press(undo);
+            EXPECT_EQ(box.text(), "8080");
+            Press(redo);
+            EXPECT_EQ(box.text(), "443");
+        }
+    }
+}
+
+TEST_P(Entry_Key_Test, APasteHoldingACharacterTheBoxRefusesPutsNothingIn) {
+    const Entry_Case& c = GetParam();
+    const QString strBefore = Scalar(c.strCountAdded);
+    struct Paste_Way {
+        const char* strName;
+        std::function<void(QLineEdit&)> paste;
+    };
+    const std::vector<Paste_Way> ways = {
+        {"Ctrl+V", [](QLineEdit& box) { QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](QLineEdit& box) { QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"the box's menu", [](QLineEdit& box) { box.paste(); }},
+    };
+    // What each clipboard text leaves in a box holding "12"; a digits-only box takes a
+    // paste whole or not at all.
+    struct Paste_Case {
+        const char* strClipboard;
+        const char* strDigitsBox;
+        const char* strNamesBox;
+    };
+    const Paste_Case pastes[] = {
+        {"443", "12443", "12443"},   {"80a", "12", "1280a"},   {"abc", "12", "12abc"},
+        {"8 0", "12", "128 0"},      {"8\r", "12", "128\r"}, {"8\n0", "12", "128\n0"},
+        {"\xd9\xa3", "12", "12\xd9\xa3"},  // ARABIC-INDIC DIGIT THREE: a digit, but none of 0 to 9
+    };
+    for (const Paste_Way& way : ways) {
+        for (const Paste_Case& p : pastes) {
+            SCOPED_TRACE(std::string(way.strName) + " " + QString::fromUtf8(p.strClipboard).toUtf8().toHex().toStdString());
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(p.strClipboard));
+            QLineEdit& box = Holding("12");
+            way.paste(box);
+            EXPECT_EQ(box.text(), Kept(QString::fromUtf8(c.blnDigitsOnly ? p.strDigitsBox : p.strNamesBox)));
+            // Typing goes on as before.
+            box.clear();
+            QTest::keyClicks(&box, "x5");
+            EXPECT_EQ(box.text(), c.blnDigitsOnly ? "5" : "x5");
+        }
+    }
+    // A line end pasted is no Enter: nothing was added.
+    EXPECT_EQ(Scalar(c.strCountAdded), strBefore);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+const Entry_Case ENTRIES[] = {
+    {"PortFilter", [](Keyboard_Test& t) { t.Open<frmPortFilter>(); }, "txtFPortNumber", true,
+     "SELECT COUNT(*) FROM PORT_TBL"},
+    {"PortBlocking",
+     [](Keyboard_Test& t) {
+         t.Open<frmPortFilter>();
+         t.Find<QComboBox>("cboFilterType")->setCurrentIndex(1);
+     },
+     "txtBPortNumber", true, "SELECT COUNT(*) FROM PORT_TBL"},
+    {"ClientPort",
+     [](Keyboard_Test& t) {
+         t.Exec("UPDATE SETTINGS_TBL SET REMOTE_MODE=1, PROGRAM_MODE=0");
+         t.Open<frmGeneralOptions>();
+     },
+     "txtClientPortNo", true, "SELECT CLIENT_PORT FROM SETTINGS_TBL"},
+    {"UserName", [](Keyboard_Test& t) { t.Open<frmManageUsers>(); }, "txtUsers", false, "SELECT COUNT(*) FROM USER_TBL"},
+    {"FileExtension", [](Keyboard_Test& t) { t.Open<frmFileFilter>(); }, "txtFileExtension", false,
+     "SELECT COUNT(*) FROM FILE_TBL"},
+    {"BypassedProgram", [](Keyboard_Test& t) { t.Open<frmInternetSettings>(); }, "txtByPassedExe", false,
+     "SELECT COUNT(*) FROM BYPASS_EXE_TBL"},
+};
+INSTANTIATE_TEST_SUITE_P(Entries, Entry_Key_Test, ::testing::ValuesIn(ENTRIES),
+                         [](const auto& info) { return std::string(info.param.strName); });
 
 class Menu_Key_Test : public Keyboard_Test {
 protected:

@@ -8,9 +8,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
+#include <functional>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -89,6 +95,35 @@ TEST(ControlsTest, KeyPressHandlerSeesCodesAndCanSwallowKeys) {
     EXPECT_EQ(edit.text(), "a");
 }
 
+TEST(ControlsTest, EditingKeysPassTheHandlerByAndItJudgesWhatIsPastedWithoutRunningEnter) {
+    QLineEdit edit;
+    std::vector<int> codes;
+    platform::Install_KeyPress(&edit, [&](int& KeyAscii) {
+        codes.push_back(KeyAscii);
+        if (KeyAscii == 'x' || KeyAscii == 13) KeyAscii = 0;
+    });
+    edit.setText("x1");  // the program's own text is not judged
+    EXPECT_EQ(edit.text(), "x1");
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Insert, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "x1");
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_TRUE(codes.empty());
+
+    // A pasted line end is asked as 127, never as the Enter the handler acts on.
+    QGuiApplication::clipboard()->setText("a\rb");
+    edit.paste();
+    EXPECT_EQ(codes, (std::vector<int>{'a', 127, 'b'}));
+    EXPECT_EQ(edit.text(), "a\rb");
+    codes.clear();
+    QGuiApplication::clipboard()->setText("1x2");
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(codes, (std::vector<int>{'1', 'x'}));
+    EXPECT_EQ(edit.text(), "a\rb");
+}
+
 // ---------------------------------------------------------------- hostile environment
 
 class LockPlaceTest : public test::Dv_Test {};
@@ -141,6 +176,148 @@ TEST(MessageBoxTest, EveryTextIsShownAsPlainText) {
     EXPECT_EQ(box.Show(strText, platform::vbCritical, "DravinoleTS"), platform::vbOK);
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(strShown, strText);
+}
+
+// ---------------------------------------------------------------- where a box opens
+
+// Where a box of the real box service opened, and what it said.
+struct Seen_Box {
+    bool blnShown = false;
+    QString strText;
+    QWidget* pParent = nullptr;
+    QWindow* pTransientFor = nullptr;
+    int intTransactionsOpen = 0;
+};
+
+class BoxOwnerTest : public test::Dv_Test {
+protected:
+    void SetUp() override {
+        Dv_Test::SetUp();
+        platform::Services().messageBox = std::make_shared<platform::Qt_Message_Box>();
+    }
+    void TearDown() override {
+        m_poll.stop();
+        platform::Services().messageBox = messageBox;
+        Dv_Test::TearDown();
+    }
+
+    // Waits for the next box to open, records where it opened, then runs whileOpen on it
+    // or, without one, presses its first button.
+    void Answer_Next_Box(Seen_Box& seen, std::function<void(QMessageBox&)> whileOpen = {}) {
+        m_poll.disconnect();
+        m_poll.setInterval(0);
+        QObject::connect(&m_poll, &QTimer::timeout, [this, &seen, whileOpen] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!pBox || !pBox->isVisible()) return;
+            m_poll.stop();
+            seen.blnShown = true;
+            seen.strText = pBox->text();
+            seen.pParent = pBox->parentWidget();
+            seen.pTransientFor = pBox->windowHandle() ? pBox->windowHandle()->transientParent() : nullptr;
+            seen.intTransactionsOpen = platform::Transactions_Open();
+            if (whileOpen) whileOpen(*pBox);
+            else pBox->buttons().constFirst()->click();
+        });
+        m_poll.start();
+    }
+
+    // A window shown and made the active one.
+    static void Activate(QWidget& window) {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // A dialog shown application-modal, as the forms service shows one (without its own loop).
+    static void Show_Modal(QDialog& dialog) {
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    }
+
+    QTimer m_poll;
+};
+
+// The box is the child of pOwner and its window transient for pOwner's (none: on its own).
+void Expect_Over(const Seen_Box& seen, QWidget* pOwner) {
+    ASSERT_TRUE(seen.blnShown);
+    EXPECT_EQ(seen.pParent, pOwner);
+    if (!pOwner) return;
+    ASSERT_NE(pOwner->windowHandle(), nullptr);
+    EXPECT_EQ(seen.pTransientFor, pOwner->windowHandle());
+}
+
+TEST_F(BoxOwnerTest, ABoxOpensOverTheOpenDialogElseOverTheActiveWindow) {
+    enum class Expected { Dialog, Window, Nothing };
+    struct Owner_Case {
+        const char* strName;
+        bool blnWindow;  // the console window is shown and active
+        bool blnDialog;  // a modal dialog is open (over the window when there is one)
+        Expected expected;
+    };
+    const Owner_Case cases[] = {
+        {"dialog over the window", true, true, Expected::Dialog},
+        {"dialog alone", false, true, Expected::Dialog},
+        {"window alone", true, false, Expected::Window},
+        {"no window", false, false, Expected::Nothing},
+    };
+    for (const Owner_Case& c : cases) {
+        SCOPED_TRACE(c.strName);
+        QWidget window;
+        window.setWindowTitle("DravinoleTS");
+        if (c.blnWindow) Activate(window);
+        QDialog dialog(c.blnWindow ? &window : nullptr);
+        if (c.blnDialog) Show_Modal(dialog);
+        Seen_Box seen;
+        Answer_Next_Box(seen);
+        EXPECT_EQ(platform::Message_Boxes().Show("Port Number already exist!", platform::vbExclamation, "DravinoleTS"),
+                  platform::vbOK);
+        EXPECT_EQ(seen.strText, "Port Number already exist!");
+        Expect_Over(seen, c.expected == Expected::Dialog   ? static_cast<QWidget*>(&dialog)
+                          : c.expected == Expected::Window ? &window
+                                                           : nullptr);
+    }
+}
+
+TEST_F(BoxOwnerTest, ABoxHeldDuringATransactionOpensOverTheDialogOpenWhenTheTransactionEnds) {
+    Seen_Box seen;
+    Answer_Next_Box(seen);
+    QWidget window;
+    Activate(window);
+    platform::Transaction_Began();
+    EXPECT_EQ(platform::Message_Boxes().Show("refused", platform::vbCritical, "DravinoleTS"), platform::vbOK);
+    EXPECT_FALSE(seen.blnShown);
+    // The dialog the administrator works in by the time the write ends.
+    QDialog dialog(&window);
+    Show_Modal(dialog);
+    platform::Transaction_Ended();
+    EXPECT_EQ(seen.intTransactionsOpen, 0);
+    EXPECT_EQ(seen.strText, "refused");
+    Expect_Over(seen, &dialog);
+}
+
+TEST_F(BoxOwnerTest, AnOwnerClosedWhileItsBoxIsOpenTakesTheBoxAlong) {
+    struct Close_Case {
+        long lngStyle;
+        int intAnswer;  // of the box nobody answered
+    };
+    for (const Close_Case& c : {Close_Case{platform::vbYesNo | platform::vbQuestion, platform::vbNo},
+                                Close_Case{platform::vbInformation, platform::vbOK}}) {
+        SCOPED_TRACE(c.lngStyle);
+        auto* pDialog = new QDialog;
+        Show_Modal(*pDialog);
+        Seen_Box seen;
+        QPointer<QMessageBox> shown;
+        Answer_Next_Box(seen, [&](QMessageBox& box) {
+            Expect_Over(seen, pDialog);
+            shown = &box;
+            delete pDialog;
+        });
+        EXPECT_EQ(platform::Message_Boxes().Show("Are you sure?", c.lngStyle, "DravinoleTS"), c.intAnswer);
+        EXPECT_TRUE(seen.blnShown);
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 // Throws from its event handler whatever it is given.
