@@ -162,7 +162,7 @@ const Owner_Case OWNER_CASES[] = {
     {"DeviceLock", "DEVICE_LOCK", [](long c, long u) { return Set_Device_Lock(c, u, 61); },
      [](long c, long u, QString& s) {
          long v = 0;
-         const bool b = Get_Device_Lock(c, u, v);
+         const bool b = static_cast<bool>(Get_Device_Lock(c, u, v));
          s = QString::number(v);
          return b;
      },
@@ -172,7 +172,7 @@ const Owner_Case OWNER_CASES[] = {
      [](long c, long u, QString& s) {
          long v = 0;
          QString m;
-         const bool b = Get_Application_Message(c, u, v, m);
+         const bool b = static_cast<bool>(Get_Application_Message(c, u, v, m));
          s = QString::number(v) + "|" + m;
          return b;
      },
@@ -182,7 +182,7 @@ const Owner_Case OWNER_CASES[] = {
      [](long c, long u, QString& s) {
          long v = 0;
          QString m, r;
-         const bool b = Get_Website_Message(c, u, v, m, r);
+         const bool b = static_cast<bool>(Get_Website_Message(c, u, v, m, r));
          s = QString::number(v) + "|" + m + "|" + r;
          return b;
      },
