@@ -35,9 +35,21 @@ bool frmFeatureDialog::Owner_Stored_At_Open() {
     });
     if (stored) return true;
     if (stored.Owner_Gone()) m_console.Show_Stored_Users();
-    // Closed once it shows, whether shown modally or not.
-    QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
+    Close_When_Shown();
     return false;
+}
+
+bool frmFeatureDialog::Closed_If_Owner_Gone_At_Load(const modDB::Row_Write& read) {
+    if (!read.Owner_Gone()) return false;
+    m_console.Show_Stored_Users();
+    // A load runs before the dialog shows: closed now, it would still show.
+    if (isVisible()) Close_Without_Owner(*this);
+    else Close_When_Shown();
+    return true;
+}
+
+void frmFeatureDialog::Close_When_Shown() {
+    QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
 }
 
 }  // namespace dialogs

@@ -45,8 +45,15 @@ protected:
     // closes as soon as it shows. A read that failed was reported (its loads would only
     // fail alike): the dialog closes too.
     bool Owner_Stored_At_Open();
+    // A read of the load that found the owner gone after the opening check (said once by
+    // the read): the console lists the users as stored and the dialog closes as soon as it
+    // shows; answers whether it was so, and the load then reads nothing more.
+    bool Closed_If_Owner_Gone_At_Load(const modDB::Row_Write& read);
 
 private:
+    // Closes the dialog once it shows, whether shown modally or not.
+    void Close_When_Shown();
+
     Console_Link& m_console;
 };
 
