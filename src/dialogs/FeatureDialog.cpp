@@ -16,6 +16,12 @@ bool Closed_If_Owner_Gone(const modDB::Row_Write& written, Console_Link& console
 
 void Close_Without_Owner(QDialog& dialog) {
     // done() and not reject(): a dialog's question about unsaved changes has no owner to save them for.
+    // A dialog still loading has not shown yet: done() now would not keep it from showing,
+    // so it closes as soon as it shows.
+    if (!dialog.isVisible() && !dialog.testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
+        return;
+    }
     dialog.QDialog::done(QDialog::Rejected);
 }
 
@@ -35,21 +41,10 @@ bool frmFeatureDialog::Owner_Stored_At_Open() {
     });
     if (stored) return true;
     if (stored.Owner_Gone()) m_console.Show_Stored_Users();
-    Close_When_Shown();
+    // Closed once it shows, whether shown modally or not.
+    QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
     return false;
 }
 
-bool frmFeatureDialog::Closed_If_Owner_Gone_At_Load(const modDB::Row_Write& read) {
-    if (!read.Owner_Gone()) return false;
-    m_console.Show_Stored_Users();
-    // A load runs before the dialog shows: closed now, it would still show.
-    if (isVisible()) Close_Without_Owner(*this);
-    else Close_When_Shown();
-    return true;
-}
-
-void frmFeatureDialog::Close_When_Shown() {
-    QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
-}
 
 }  // namespace dialogs

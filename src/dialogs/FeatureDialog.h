@@ -21,7 +21,8 @@ namespace dialogs {
 // or reading anything else; answers whether it was so. Every write for the owner, an
 // insert or an update, and every dialog that writes for it goes through here.
 bool Closed_If_Owner_Gone(const modDB::Row_Write& written, Console_Link& console, QDialog& dialog);
-// Closes a dialog whose owner is gone, once the console lists the users as stored.
+// Closes a dialog whose owner is gone, once the console lists the users as stored; one
+// still loading (not shown yet) closes as soon as it shows.
 void Close_Without_Owner(QDialog& dialog);
 
 class frmFeatureDialog : public platform::Dv_Dialog {
@@ -33,7 +34,8 @@ public:
     QString Owner_Name() const { return m_console.Owner_Name(); }
     Console_Link& Console() const { return m_console; }
 
-    // Closed_If_Owner_Gone for this dialog.
+    // Closed_If_Owner_Gone for this dialog: also for a read of its load that found the
+    // owner gone after the opening check, the load then reading nothing more.
     bool Closed_If_Owner_Gone(const modDB::Row_Write& written);
 
 protected:
@@ -45,15 +47,8 @@ protected:
     // closes as soon as it shows. A read that failed was reported (its loads would only
     // fail alike): the dialog closes too.
     bool Owner_Stored_At_Open();
-    // A read of the load that found the owner gone after the opening check (said once by
-    // the read): the console lists the users as stored and the dialog closes as soon as it
-    // shows; answers whether it was so, and the load then reads nothing more.
-    bool Closed_If_Owner_Gone_At_Load(const modDB::Row_Write& read);
 
 private:
-    // Closes the dialog once it shows, whether shown modally or not.
-    void Close_When_Shown();
-
     Console_Link& m_console;
 };
 

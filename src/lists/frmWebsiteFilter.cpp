@@ -110,7 +110,7 @@ void frmWebsiteFilter::Form_Load() {
         const Policy_Owner owner = Owner();
         long lngOnOff = 0;
         // An owner another program removed since the opening check: said once, the dialog closes.
-        if (Closed_If_Owner_Gone_At_Load(
+        if (Closed_If_Owner_Gone(
                 modDBFunctions::Get_Internet_On_Off(owner.lngComputerID, owner.lngUserID, lngOnOff)))
             return;
         Load_Images();

@@ -86,7 +86,7 @@ bool frmApplicationSettings::Load_Application_Message() {
         modDBFunctions::Get_Application_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage);
     if (!read) {
         // An owner another program removed since the opening check: said once, the dialog closes.
-        return !Closed_If_Owner_Gone_At_Load(read);
+        return !Closed_If_Owner_Gone(read);
     }
     ui->txtBlkdApplnMsg->setText(strMessage);
     m_strShownMessage = ui->txtBlkdApplnMsg->text();

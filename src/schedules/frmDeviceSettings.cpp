@@ -103,7 +103,7 @@ void frmDeviceSettings::Load_Device_Lock() {
     const modDB::Row_Write read = modDBFunctions::Get_Device_Lock(owner.lngComputerID, owner.lngUserID, lngDeviceLock);
     if (!read) {
         // An owner another program removed since the opening check: said once, the dialog closes.
-        Closed_If_Owner_Gone_At_Load(read);
+        Closed_If_Owner_Gone(read);
         return;
     }
     m_blnLockRead = true;

@@ -90,8 +90,8 @@ void frmInternetScheduler::Load_Stored() {
 
 bool frmInternetScheduler::Load_Internet_Mode() {
     long lngSchFor = 0;
-    if (Closed_If_Owner_Gone_At_Load(Read_Schedule_For(lngSchFor))) return false;
-    return !Closed_If_Owner_Gone_At_Load(Show_Internet_Mode(lngSchFor));
+    if (Closed_If_Owner_Gone(Read_Schedule_For(lngSchFor))) return false;
+    return !Closed_If_Owner_Gone(Show_Internet_Mode(lngSchFor));
 }
 
 modDB::Row_Write frmInternetScheduler::Read_Schedule_For(long& lngSchFor) {

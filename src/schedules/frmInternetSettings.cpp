@@ -132,7 +132,7 @@ bool frmInternetSettings::Load_Internet_Message() {
         modDBFunctions::Get_Website_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage, strRedirectUrl);
     if (!read) {
         // An owner another program removed since the opening check: said once, the dialog closes.
-        return !Closed_If_Owner_Gone_At_Load(read);
+        return !Closed_If_Owner_Gone(read);
     }
     ui->txtBlMessage->setText(strMessage);
     // The "http://" put into the box of an empty address is what an Apply stores for it.
