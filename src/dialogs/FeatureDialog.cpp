@@ -46,5 +46,4 @@ bool frmFeatureDialog::Owner_Stored_At_Open() {
     return false;
 }
 
-
 }  // namespace dialogs

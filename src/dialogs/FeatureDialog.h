@@ -34,8 +34,8 @@ public:
     QString Owner_Name() const { return m_console.Owner_Name(); }
     Console_Link& Console() const { return m_console; }
 
-    // Closed_If_Owner_Gone for this dialog: also for a read of its load that found the
-    // owner gone after the opening check, the load then reading nothing more.
+    // Closed_If_Owner_Gone for this dialog: for its writes, and for the reads of its load
+    // that find the owner gone after the opening check (the load stops there).
     bool Closed_If_Owner_Gone(const modDB::Row_Write& written);
 
 protected:
