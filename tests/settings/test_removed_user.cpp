@@ -3,6 +3,7 @@
 // box, the dialog closes, and the console lists the users as stored; a dialog opened for
 // her says so once and does not open. An owner still stored (the all-users row too) is
 // written for as before.
+#include "console/frmGeneralOptions.h"
 #include "database/modDBFunctions.h"
 #include "lists/ListEditor.h"
 #include "lists/frmEXEBlocker.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -621,10 +623,6 @@ TEST_F(RemovedUserTest, ACopyThatFindsTheDialogsOwnUserRemovedClosesTheDialog) {
 
 }  // namespace
 
-#include "console/frmGeneralOptions.h"
-
-#include <QLabel>
-
 namespace {
 
 // ---- Reads of a row another program removed ----
@@ -898,17 +896,26 @@ TEST_P(GoneRowReadTest, SaysSoOnceInPlainWordsWritesNothingAndTheConsoleShowsASt
     }
 
     EXPECT_EQ(Stored_State(c.gone), stored) << "nothing written";
-    if (c.gone == Gone_Row::Settings) EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SETTINGS_TBL"), "0");
-    else EXPECT_EQ(Scalar("SELECT COUNT(*) FROM USER_TBL WHERE USER_ID=" + QString::number(Gone_Id(c.gone))), "0");
+    if (c.gone == Gone_Row::Settings) {
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SETTINGS_TBL"), "0");
+    } else {
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM USER_TBL WHERE USER_ID=" + QString::number(Gone_Id(c.gone))), "0");
+    }
 
     EXPECT_EQ(Console_Users(), Stored_Users());
     const QString strChosen = Selected_Tag();
     ASSERT_FALSE(strChosen.isEmpty()) << "a stored user is chosen";
-    if (c.gone != Gone_Row::Settings) EXPECT_NE(strChosen, QString::number(Gone_Id(c.gone)));
+    if (c.gone != Gone_Row::Settings) {
+        EXPECT_NE(strChosen, QString::number(Gone_Id(c.gone)));
+    }
     EXPECT_EQ(Mode_Caption(), Stored_Caption(strChosen)) << "the state of the user chosen";
 
-    if (c.dialog == Dialog_End::Closes) EXPECT_TRUE(dialog && dialog->isHidden());
-    if (c.dialog == Dialog_End::Stays) EXPECT_TRUE(dialog && !dialog->isHidden());
+    if (c.dialog == Dialog_End::Closes) {
+        EXPECT_TRUE(dialog && dialog->isHidden());
+    }
+    if (c.dialog == Dialog_End::Stays) {
+        EXPECT_TRUE(dialog && !dialog->isHidden());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, GoneRowReadTest, ::testing::ValuesIn(GONE_READ_CASES),
