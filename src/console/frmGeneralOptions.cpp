@@ -140,7 +140,17 @@ void frmGeneralOptions::Form_Load() {
     });
 }
 
+modDBFunctions::Missing_Row frmGeneralOptions::Missing_Settings() const {
+    return m_blnNoSettingsSaid ? modDBFunctions::Missing_Row::Said : modDBFunctions::Missing_Row::Report;
+}
+
+void frmGeneralOptions::Note_Settings_Gone(const modDB::Row_Write& done) {
+    if (done.Not_Stored()) m_blnNoSettingsSaid = true;
+}
+
 void frmGeneralOptions::Refused(const modDB::Row_Write& written) {
+    // A write that found no settings row said so: the reads below say it no more.
+    Note_Settings_Gone(written);
     m_frmMain.Get_Working_Mode();
     if (dialogs::Apply_Stored(written, *ui->cmdApply)) return;
     if (!written.Not_Stored()) return;
@@ -210,7 +220,9 @@ void frmGeneralOptions::Load_Program_Mode() {
         long lngMode = 0;
         m_blnModeRead = false;
         m_intLoadedMode = -1;
-        if (!modDBFunctions::Get_Program_Mode(lngMode)) return;
+        const modDB::Row_Write read = modDBFunctions::Get_Program_Mode(lngMode, Missing_Settings());
+        Note_Settings_Gone(read);
+        if (!read) return;
         m_blnModeRead = true;
         m_intLoadedMode = lngMode != 0 ? 1 : 0;
         if (lngMode != 0) {
@@ -227,7 +239,9 @@ void frmGeneralOptions::Load_Client_Options() {
     Error_Block([&] {
         Flag_Word lngClientOptions = 0;
         m_blnClientOptionsRead = false;
-        if (!modCommonFuns::Get_Client_Options(lngClientOptions)) return;
+        const modDB::Row_Write read = modDBFunctions::Get_Client_Options(lngClientOptions, Missing_Settings());
+        Note_Settings_Gone(read);
+        if (!read) return;
         m_blnClientOptionsRead = true;
         Show_Client_Options(lngClientOptions);
     });
@@ -247,7 +261,10 @@ void frmGeneralOptions::Load_Remote_Settings() {
         QString strServerName;
         long lngClientPort = 0;
         m_blnRemoteRead = false;
-        if (!modDBFunctions::Get_Remote_Settings(lngRemoteMode, strServerName, lngClientPort)) return;
+        const modDB::Row_Write read =
+            modDBFunctions::Get_Remote_Settings(lngRemoteMode, strServerName, lngClientPort, Missing_Settings());
+        Note_Settings_Gone(read);
+        if (!read) return;
         m_blnRemoteRead = true;
         modGlobal::Is_Remote_Mode = (lngRemoteMode != 0);
         if (lngRemoteMode != 0) {
@@ -397,6 +414,8 @@ void frmGeneralOptions::Show_Readable_Settings() {
 void frmGeneralOptions::cmdApply_Click() {
     Error_Block([&] {
         if (Ask(QStringLiteral("Are you sure you want to change the Settings?"), 36) != platform::vbYes) return;
+        // Each Apply says once what it finds gone.
+        m_blnNoSettingsSaid = false;
         const QString strNewPwd = ui->txtNewPassword->text();
         const QString strConfirmPwd = ui->txtConfirmPassword->text();
 

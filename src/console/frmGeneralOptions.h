@@ -5,6 +5,7 @@
 // console to show the user mode again.
 
 #include "database/modDB.h"
+#include "database/modDBFunctions.h"
 #include "platform/Dv_Dialog.h"
 #include "platform/ListView.h"
 #include "services/modCommonFuns.h"
@@ -59,6 +60,10 @@ private:
     void Show_Client_Options(Flag_Word lngClientOptions);
     void Load_Remote_Settings();
     void Set_Controls_State();
+    // How a read of the settings row answers a row that is gone: said once, then no more.
+    modDBFunctions::Missing_Row Missing_Settings() const;
+    // Takes note of a read or write that found the settings row gone (it said so).
+    void Note_Settings_Gone(const modDB::Row_Write& done);
     // After a refused write (reported by its procedure): what was stored before it shows
     // in the console too. A write the database refused keeps what the administrator
     // changed and could not store on screen, with Apply on, for a retry; one that found
@@ -100,6 +105,9 @@ private:
     // The mode as the load showed it (see Chosen_Program_Mode).
     int m_intLoadedMode = -1;
     bool m_blnRemoteRead = false;
+    // Whether the settings row was found gone (another program removed it) and said so,
+    // in this load or Apply: the reads after it find it gone without a second box.
+    bool m_blnNoSettingsSaid = false;
     // The server name and port texts as the load left them: the remote page is not
     // reachable from the tree, so a stored value that fails its check cannot be
     // corrected here and is kept as stored.

@@ -390,7 +390,9 @@ void frmMain::Clear_Owner() {
 
 void frmMain::Get_Working_Mode() {
     Error_Block([&] {
-        modDBFunctions::Get_Program_Mode(m_lngDVMode);
+        // A settings row another program removed was said by whoever found it first (the
+        // window's load, a write of General Options): the mode shown stays as it was.
+        modDBFunctions::Get_Program_Mode(m_lngDVMode, modDBFunctions::Missing_Row::Said);
         if (m_lngDVMode == 1) {
             m_ui->picDVMode->setPixmap(List_Picture(ilsExtraLarge, QStringLiteral("SingleUserMode")));
             m_ui->lblDVMode->setText(QStringLiteral("Single User Mode"));
@@ -413,13 +415,18 @@ void frmMain::Get_Internet_Mode() {
     Error_Block([&] {
         const long lngUserID = modDB::To_Long(platform::Get_Tag(cboUsers));
         long lngOnOff = 0;
-        if (modDBFunctions::Get_Internet_On_Off(m_lngComputerID, lngUserID, lngOnOff)) {
-            if (lngOnOff == 0) m_ui->lblInternetMode->setText(QStringLiteral("Internet OFF"));
-            else if (lngOnOff == 1) m_ui->lblInternetMode->setText(QStringLiteral("Internet ON"));
-        }
         long lngSchFor = 0;
-        if (modDBFunctions::Get_Schedule_For(m_lngComputerID, lngUserID, lngSchFor) && lngSchFor > 1)
-            m_ui->lblInternetMode->setText(QStringLiteral("Internet Scheduler ON"));
+        const modDB::Row_Write read = modDBFunctions::Get_Internet_Mode(m_lngComputerID, lngUserID, lngOnOff, lngSchFor);
+        if (read.Owner_Gone()) {
+            // Said once by the read. The list shows the users as stored, and the user it
+            // chooses then shows her own state.
+            Show_Stored_Users();
+            return;
+        }
+        if (!read) return;
+        if (lngOnOff == 0) m_ui->lblInternetMode->setText(QStringLiteral("Internet OFF"));
+        else if (lngOnOff == 1) m_ui->lblInternetMode->setText(QStringLiteral("Internet ON"));
+        if (lngSchFor > 1) m_ui->lblInternetMode->setText(QStringLiteral("Internet Scheduler ON"));
     });
 }
 

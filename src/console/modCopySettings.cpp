@@ -283,12 +283,9 @@ bool Copy_Application_Scheduler(const Db_Connection& hDb, long lngComputerID, lo
 bool Copy_General_Options(const Db_Connection& hDb, long lngComputerID, long lngSourceUserID,
                           const Destinations& destinations) {
     return Run_Routine([&] {
-        Query_Result arrMessages;
-        long lngRows = 0;
-        if (!db::Get_User_Messages(lngSourceUserID, arrMessages, lngRows)) return false;
-        // The source's row must be there: reading row 1 of none is a run-time error here,
-        // before any destination is touched.
-        arrMessages.Value(1, 0);
+        // The source's row must be there before any destination is touched: one another
+        // program removed is said once (the owner gone), and nothing is written.
+        if (!db::Owner_Stored(hDb, 0, lngSourceUserID)) return false;
         // URL_MSG_TYPE, BLOCKED_URL_MSG, REDIRECT_URL, APP_MSG_TYPE, APP_BLOCKER_MSG as stored.
         Stored_Rows_Copy messages(
             hDb, QStringLiteral("UPDATE USER_TBL SET (URL_MSG_TYPE,BLOCKED_URL_MSG,REDIRECT_URL,APP_MSG_TYPE,"

@@ -67,6 +67,17 @@ Row_Write Change_Owner_Row(long lngComputerID, long lngUserID, const QString& st
     return Change_Owner_Row(hDb, lngComputerID, lngUserID, strSQL);
 }
 
+// The one row of the owner, its columns strColumns handed to read (row 1 of the table):
+// a row that is not there is the owner gone, said once (Report_Owner_Gone), and read
+// never runs, so that nothing reads a row of an empty table.
+template <class Reader>
+Row_Write Read_Owner_Row(long lngComputerID, long lngUserID, const QString& strColumns, Reader&& read) {
+    const Row_Write row = modDB::Read_One_Row(
+        "SELECT " + strColumns + " FROM " + Owner_Table(lngComputerID) + Owner_Where(lngComputerID, lngUserID, "= "),
+        std::forward<Reader>(read));
+    return row.Not_Stored() ? Report_Owner_Gone(lngComputerID) : row;
+}
+
 // The same with the table read inside an error block, as Run_Sql_And_Read does.
 template <class Reader>
 bool Read_On(const Db_Connection& hDb, const QString& strSQL, Reader&& read) {
@@ -437,10 +448,9 @@ Row_Write Rename_User(const QString& strNewName, long lngUserID) {
 
 // ---- Device lock ----
 
-bool Get_Device_Lock(long lngComputerID, long lngUserID, long& lngDeviceLock) {
-    return Run_Sql_And_Read("SELECT DEVICE_LOCK FROM " + Owner_Table(lngComputerID) +
-                                Owner_Where(lngComputerID, lngUserID, "= "),
-                            [&](const Query_Result& r, long) { lngDeviceLock = r.Long_Value(1, 0); });
+Row_Write Get_Device_Lock(long lngComputerID, long lngUserID, long& lngDeviceLock) {
+    return Read_Owner_Row(lngComputerID, lngUserID, QStringLiteral("DEVICE_LOCK"),
+                          [&](const Query_Result& r) { lngDeviceLock = r.Long_Value(1, 0); });
 }
 
 Row_Write Set_Device_Lock(long lngComputerID, long lngUserID, long lngDeviceLock) {
@@ -460,14 +470,13 @@ Row_Write Set_User_Device_Lock(long lngDeviceLock, long lngUserID) {
 
 // ---- Blocked-item messages ----
 
-bool Get_Application_Message(long lngComputerID, long lngUserID, long& lngMsgType, QString& strMessage) {
-    return Run_Sql_And_Read("SELECT APP_MSG_TYPE,APP_BLOCKER_MSG FROM " + Owner_Table(lngComputerID) +
-                                Owner_Where(lngComputerID, lngUserID, "= "),
-                            [&](const Query_Result& r, long) {
-                                const long lngType = r.Long_Value(1, 0);
-                                strMessage = r.Value(1, 1);
-                                lngMsgType = lngType;
-                            });
+Row_Write Get_Application_Message(long lngComputerID, long lngUserID, long& lngMsgType, QString& strMessage) {
+    return Read_Owner_Row(lngComputerID, lngUserID, QStringLiteral("APP_MSG_TYPE,APP_BLOCKER_MSG"),
+                          [&](const Query_Result& r) {
+                              const long lngType = r.Long_Value(1, 0);
+                              strMessage = r.Value(1, 1);
+                              lngMsgType = lngType;
+                          });
 }
 
 Row_Write Set_Application_Message(long lngComputerID, long lngUserID, long lngMsgType, const QString& strMessage) {
@@ -476,17 +485,16 @@ Row_Write Set_Application_Message(long lngComputerID, long lngUserID, long lngMs
                                                Owner_Where(lngComputerID, lngUserID, " = "));
 }
 
-bool Get_Website_Message(long lngComputerID, long lngUserID, long& lngMsgType, QString& strBlockedMsg,
-                         QString& strRedirectUrl) {
-    return Run_Sql_And_Read("SELECT URL_MSG_TYPE,BLOCKED_URL_MSG,REDIRECT_URL FROM " + Owner_Table(lngComputerID) +
-                                Owner_Where(lngComputerID, lngUserID, "= "),
-                            [&](const Query_Result& r, long) {
-                                const long lngType = r.Long_Value(1, 0);
-                                const QString strBlocked = r.Value(1, 1);
-                                strRedirectUrl = r.Value(1, 2);
-                                strBlockedMsg = strBlocked;
-                                lngMsgType = lngType;
-                            });
+Row_Write Get_Website_Message(long lngComputerID, long lngUserID, long& lngMsgType, QString& strBlockedMsg,
+                              QString& strRedirectUrl) {
+    return Read_Owner_Row(lngComputerID, lngUserID, QStringLiteral("URL_MSG_TYPE,BLOCKED_URL_MSG,REDIRECT_URL"),
+                          [&](const Query_Result& r) {
+                              const long lngType = r.Long_Value(1, 0);
+                              const QString strBlocked = r.Value(1, 1);
+                              strRedirectUrl = r.Value(1, 2);
+                              strBlockedMsg = strBlocked;
+                              lngMsgType = lngType;
+                          });
 }
 
 Row_Write Set_Website_Message(long lngComputerID, long lngUserID, long lngMsgType, const QString& strBlockedMsg,
@@ -616,16 +624,22 @@ Row_Write Set_Status_Bit(bool blnSet, Flag_Word lngBit, long lngComputerID, long
 
 // ---- Internet mode ----
 
-bool Get_Internet_On_Off(long lngComputerID, long lngUserID, long& lngOnOff) {
-    return Run_Sql_And_Read("SELECT IA_ON_OFF FROM " + Owner_Table(lngComputerID) +
-                                Owner_Where(lngComputerID, lngUserID, "= "),
-                            [&](const Query_Result& r, long) { lngOnOff = r.Long_Value(1, 0); });
+Row_Write Get_Internet_On_Off(long lngComputerID, long lngUserID, long& lngOnOff) {
+    return Read_Owner_Row(lngComputerID, lngUserID, QStringLiteral("IA_ON_OFF"),
+                          [&](const Query_Result& r) { lngOnOff = r.Long_Value(1, 0); });
 }
 
-bool Get_Schedule_For(long lngComputerID, long lngUserID, long& lngSchFor) {
-    return Run_Sql_And_Read("SELECT SCH_FOR FROM " + Owner_Table(lngComputerID) +
-                                Owner_Where(lngComputerID, lngUserID, "= "),
-                            [&](const Query_Result& r, long) { lngSchFor = r.Long_Value(1, 0); });
+Row_Write Get_Schedule_For(long lngComputerID, long lngUserID, long& lngSchFor) {
+    return Read_Owner_Row(lngComputerID, lngUserID, QStringLiteral("SCH_FOR"),
+                          [&](const Query_Result& r) { lngSchFor = r.Long_Value(1, 0); });
+}
+
+Row_Write Get_Internet_Mode(long lngComputerID, long lngUserID, long& lngOnOff, long& lngSchFor) {
+    return Read_Owner_Row(lngComputerID, lngUserID, QStringLiteral("IA_ON_OFF,SCH_FOR"), [&](const Query_Result& r) {
+        const long lngReadOnOff = r.Long_Value(1, 0);
+        lngSchFor = r.Long_Value(1, 1);
+        lngOnOff = lngReadOnOff;
+    });
 }
 
 Row_Write Set_User_Internet_On_Off(long lngOnOff, long lngUserID) {

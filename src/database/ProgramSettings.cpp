@@ -19,6 +19,17 @@ Row_Write Change_Settings_Row(const QString& strAssignments) {
 
 }  // namespace
 
+namespace {
+// The one row of the settings a SELECT reads, handed to read: none is said with
+// No_Settings_Message unless the caller said so already.
+template <class Reader>
+Row_Write Read_Settings_Row(const QString& strSQL, Missing_Row missing, Reader&& read) {
+    const Row_Write row = modDB::Read_One_Row(strSQL, std::forward<Reader>(read));
+    if (row.Not_Stored() && missing == Missing_Row::Report) return modDB::Report_Not_Stored(No_Settings_Message());
+    return row;
+}
+}  // namespace
+
 QString No_Settings_Message() {
     return QStringLiteral("The settings are not stored as listed, so nothing was changed.");
 }
@@ -27,19 +38,18 @@ Stored_Word Settings_Word(const char* strColumn) {
     return {QStringLiteral("SETTINGS_TBL"), QLatin1String(strColumn), SETTINGS_ROW, No_Settings_Message()};
 }
 
-bool Get_Program_Mode(long& lngMode) {
-    return Run_Sql_And_Read(QStringLiteral("SELECT PROGRAM_MODE FROM SETTINGS_TBL"),
-                            [&](const Query_Result& r, long) { lngMode = r.Long_Value(1, 0); });
+Row_Write Get_Program_Mode(long& lngMode, Missing_Row missing) {
+    return Read_Settings_Row(QStringLiteral("SELECT PROGRAM_MODE FROM SETTINGS_TBL"), missing,
+                             [&](const Query_Result& r) { lngMode = r.Long_Value(1, 0); });
 }
 
 Row_Write Set_Program_Mode(long lngMode) { return Change_Settings_Row("PROGRAM_MODE = " + QString::number(lngMode)); }
 
 // Read whole, whatever its range, so that the bits no check box owns are written
 // back as they were; a value that is no whole number fails the read.
-bool Get_Client_Options(Flag_Word& lngClientOptions) {
-    return Run_Sql_And_Read(QStringLiteral("SELECT CLIENT_OPTIONS FROM SETTINGS_TBL"), [&](const Query_Result& r, long) {
-        lngClientOptions = modCommonFuns::Text_To_Flags(r.Value(1, 0));
-    });
+Row_Write Get_Client_Options(Flag_Word& lngClientOptions, Missing_Row missing) {
+    return Read_Settings_Row(QStringLiteral("SELECT CLIENT_OPTIONS FROM SETTINGS_TBL"), missing,
+                             [&](const Query_Result& r) { lngClientOptions = modCommonFuns::Text_To_Flags(r.Value(1, 0)); });
 }
 
 Row_Write Set_Client_Options(Flag_Word lngClientOptions) {
@@ -50,9 +60,9 @@ Row_Write Change_Client_Options(const Word_Change& change, Flag_Word* pWritten) 
     return Change_Word(Settings_Word("CLIENT_OPTIONS"), change, pWritten);
 }
 
-bool Get_Pwd(QString& strPwd) {
-    return Run_Sql_And_Read(QStringLiteral("SELECT PWD FROM SETTINGS_TBL WHERE SETTINGS_ID=1"),
-                            [&](const Query_Result& r, long) { strPwd = r.Value(1, 0); });
+Row_Write Get_Pwd(QString& strPwd) {
+    return Read_Settings_Row(QStringLiteral("SELECT PWD FROM SETTINGS_TBL WHERE SETTINGS_ID=1"), Missing_Row::Report,
+                             [&](const Query_Result& r) { strPwd = r.Value(1, 0); });
 }
 
 Row_Write Set_Pwd(const QString& strPwd) { return Change_Settings_Row("PWD= '" + Sql_Text(strPwd) + "'"); }
@@ -69,10 +79,10 @@ bool Is_Pwd_Correct(const QString& strPwd) {
     return blnRead && lngCount >= 1;
 }
 
-bool Get_Remote_Settings(long& lngRemoteMode, QString& strServerName, long& lngClientPort) {
-    return Run_Sql_And_Read(
-        QStringLiteral("SELECT REMOTE_MODE,SERVER_NAME,CLIENT_PORT FROM SETTINGS_TBL WHERE SETTINGS_ID=1"),
-        [&](const Query_Result& r, long) {
+Row_Write Get_Remote_Settings(long& lngRemoteMode, QString& strServerName, long& lngClientPort, Missing_Row missing) {
+    return Read_Settings_Row(
+        QStringLiteral("SELECT REMOTE_MODE,SERVER_NAME,CLIENT_PORT FROM SETTINGS_TBL WHERE SETTINGS_ID=1"), missing,
+        [&](const Query_Result& r) {
             const long lngMode = r.Long_Value(1, 0);
             const QString strServer = r.Value(1, 1);
             const long lngPort = r.Long_Value(1, 2);

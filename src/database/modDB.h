@@ -365,6 +365,22 @@ bool Run_Sql_And_Read(const QString& strSQL, Reader&& read) {
     return Error_Block([&] { read(arrResult, lngRows); });
 }
 
+// The same for a SELECT of one row that another program may have removed: the reader
+// gets the table only when it holds a row, so that it never reads row 1 of none. Changed
+// when the row was read, Not_Stored (not reported: the caller says whose row it is) when
+// there is none, Failed when the statement or the reader failed (reported).
+template <class Reader>
+Row_Write Read_One_Row(const QString& strSQL, Reader&& read) {
+    bool blnFound = false;
+    if (!Run_Sql_And_Read(strSQL, [&](const Query_Result& r, long lngRows) {
+            if (lngRows < 1) return;
+            read(r);
+            blnFound = true;
+        }))
+        return Row_Write(Row_Write::Outcome::Failed);
+    return Row_Write(blnFound ? Row_Write::Outcome::Changed : Row_Write::Outcome::Not_Stored);
+}
+
 // The same for a statement whose result is not read.
 inline bool Run_Sql_Only(const QString& strSQL) {
     Query_Result arrResult;

@@ -67,16 +67,22 @@ Row_Write Change_Word(const Stored_Word& word, const Word_Change& change, Flag_W
 // the client options need not have read (they take the first row): one that finds no
 // such row reports No_Settings_Message and is no success.
 QString No_Settings_Message();
-bool Get_Program_Mode(long& lngMode);
+// The reads of the settings row answer Not_Stored when there is none (another program
+// removed it): said in one box with No_Settings_Message, or, with Missing_Row::Said, not
+// at all, for a caller that has said so once already (a load's later reads, the mode read
+// again after a write that found no row).
+enum class Missing_Row { Report, Said };
+Row_Write Get_Program_Mode(long& lngMode, Missing_Row missing = Missing_Row::Report);
 Row_Write Set_Program_Mode(long lngMode);
-bool Get_Client_Options(Flag_Word& lngClientOptions);
+Row_Write Get_Client_Options(Flag_Word& lngClientOptions, Missing_Row missing = Missing_Row::Report);
 Row_Write Set_Client_Options(Flag_Word lngClientOptions);
 // The client options changed by change (Change_Word).
 Row_Write Change_Client_Options(const Word_Change& change, Flag_Word* pWritten = nullptr);
-bool Get_Pwd(QString& strPwd);
+Row_Write Get_Pwd(QString& strPwd);
 Row_Write Set_Pwd(const QString& strPwd);
 bool Is_Pwd_Correct(const QString& strPwd);
-bool Get_Remote_Settings(long& lngRemoteMode, QString& strServerName, long& lngClientPort);
+Row_Write Get_Remote_Settings(long& lngRemoteMode, QString& strServerName, long& lngClientPort,
+                              Missing_Row missing = Missing_Row::Report);
 Row_Write Set_Remote_Settings(long lngRemoteMode, const QString& strServerName, const QString& strClientPort);
 // The remote settings given (one at least), the others left as stored.
 Row_Write Change_Remote_Settings(std::optional<long> lngRemoteMode, const std::optional<QString>& strServerName,
@@ -186,8 +192,13 @@ Row_Write Rename_User(const QString& strNewName, long lngUserID);
 // The row renamed is the user listed: its id while it holds strListedName (in any stored form).
 Row_Write Rename_User(const QString& strNewName, long lngUserID, const QString& strListedName, bool& blnTwinStored);
 
+// The reads of one row of the owner below (the device lock, the messages, the internet
+// mode) answer Owner_Gone when the owner's row is not there: another program removed it,
+// said once in the words of every write for her (Report_Owner_Gone). The out parameters
+// stay as they were.
+
 // ---- Device lock ----
-bool Get_Device_Lock(long lngComputerID, long lngUserID, long& lngDeviceLock);
+Row_Write Get_Device_Lock(long lngComputerID, long lngUserID, long& lngDeviceLock);
 Row_Write Set_Device_Lock(long lngComputerID, long lngUserID, long lngDeviceLock);
 // The owner's lock changed by change (Change_Word; lngWhole when every device is chosen).
 Row_Write Change_Device_Lock(long lngComputerID, long lngUserID, const Word_Change& change,
@@ -196,10 +207,10 @@ Row_Write Set_User_Device_Lock(long lngDeviceLock, long lngUserID);
 
 // ---- Blocked-item messages ----
 // A message or address that already reads as the text written keeps its stored bytes.
-bool Get_Application_Message(long lngComputerID, long lngUserID, long& lngMsgType, QString& strMessage);
+Row_Write Get_Application_Message(long lngComputerID, long lngUserID, long& lngMsgType, QString& strMessage);
 Row_Write Set_Application_Message(long lngComputerID, long lngUserID, long lngMsgType, const QString& strMessage);
-bool Get_Website_Message(long lngComputerID, long lngUserID, long& lngMsgType, QString& strBlockedMsg,
-                         QString& strRedirectUrl);
+Row_Write Get_Website_Message(long lngComputerID, long lngUserID, long& lngMsgType, QString& strBlockedMsg,
+                              QString& strRedirectUrl);
 Row_Write Set_Website_Message(long lngComputerID, long lngUserID, long lngMsgType, const QString& strBlockedMsg,
                               const QString& strRedirectUrl);
 // One value of an Apply of the message settings. Filled: the value the dialog showed in
@@ -240,8 +251,10 @@ Row_Write Write_Status_Bits(long lngComputerID, long lngUserID, Flag_Word lngBit
 Row_Write Set_Status_Bit(bool blnSet, Flag_Word lngBit, long lngComputerID, long lngUserID);
 
 // ---- Internet mode ----
-bool Get_Internet_On_Off(long lngComputerID, long lngUserID, long& lngOnOff);
-bool Get_Schedule_For(long lngComputerID, long lngUserID, long& lngSchFor);
+Row_Write Get_Internet_On_Off(long lngComputerID, long lngUserID, long& lngOnOff);
+Row_Write Get_Schedule_For(long lngComputerID, long lngUserID, long& lngSchFor);
+// Both in one read, so that the console's label shows one state of one stored owner.
+Row_Write Get_Internet_Mode(long lngComputerID, long lngUserID, long& lngOnOff, long& lngSchFor);
 Row_Write Set_User_Internet_On_Off(long lngOnOff, long lngUserID);
 // The internet mode chosen in the internet scheduler, intMode 0 always on, 1 always off,
 // 2 by the schedules (anything else only turns the scheduler's feature bit off): its

@@ -16,6 +16,12 @@ bool Closed_If_Owner_Gone(const modDB::Row_Write& written, Console_Link& console
 
 void Close_Without_Owner(QDialog& dialog) {
     // done() and not reject(): a dialog's question about unsaved changes has no owner to save them for.
+    // A dialog still loading has not shown yet: done() now would not keep it from showing,
+    // so it closes as soon as it shows.
+    if (!dialog.isVisible() && !dialog.testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
+        return;
+    }
     dialog.QDialog::done(QDialog::Rejected);
 }
 

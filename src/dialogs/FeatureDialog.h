@@ -21,7 +21,8 @@ namespace dialogs {
 // or reading anything else; answers whether it was so. Every write for the owner, an
 // insert or an update, and every dialog that writes for it goes through here.
 bool Closed_If_Owner_Gone(const modDB::Row_Write& written, Console_Link& console, QDialog& dialog);
-// Closes a dialog whose owner is gone, once the console lists the users as stored.
+// Closes a dialog whose owner is gone, once the console lists the users as stored; one
+// still loading (not shown yet) closes as soon as it shows.
 void Close_Without_Owner(QDialog& dialog);
 
 class frmFeatureDialog : public platform::Dv_Dialog {
@@ -33,7 +34,8 @@ public:
     QString Owner_Name() const { return m_console.Owner_Name(); }
     Console_Link& Console() const { return m_console; }
 
-    // Closed_If_Owner_Gone for this dialog.
+    // Closed_If_Owner_Gone for this dialog: for its writes, and for the reads of its load
+    // that find the owner gone after the opening check (the load stops there).
     bool Closed_If_Owner_Gone(const modDB::Row_Write& written);
 
 protected:

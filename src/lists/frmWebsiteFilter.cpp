@@ -109,7 +109,10 @@ void frmWebsiteFilter::Form_Load() {
         Set_Controls_State();
         const Policy_Owner owner = Owner();
         long lngOnOff = 0;
-        modDBFunctions::Get_Internet_On_Off(owner.lngComputerID, owner.lngUserID, lngOnOff);
+        // An owner another program removed since the opening check: said once, the dialog closes.
+        if (Closed_If_Owner_Gone(
+                modDBFunctions::Get_Internet_On_Off(owner.lngComputerID, owner.lngUserID, lngOnOff)))
+            return;
         Load_Images();
         ui->cboUrlType->setCurrentIndex(lngOnOff == 1 ? 0 : 1);
         m_enableBox->Load();

@@ -55,7 +55,7 @@ void frmApplicationSettings::Form_Load() {
         Set_Form_Caption();
         Set_Tooltips();
         Fill_Window_Types();
-        Load_Application_Message();
+        if (!Load_Application_Message()) return;
         // What the load put into the controls is no change.
         ui->cmdApply->setEnabled(false);
         Set_Controls_State();
@@ -78,16 +78,22 @@ void frmApplicationSettings::Fill_Window_Types() {
     ui->cboApplnWindowType->setCurrentIndex(-1);
 }
 
-void frmApplicationSettings::Load_Application_Message() {
+bool frmApplicationSettings::Load_Application_Message() {
     const Policy_Owner owner = Owner();
     long lngMsgType = 0;
     QString strMessage;
-    if (!modDBFunctions::Get_Application_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage)) return;
+    const modDB::Row_Write read =
+        modDBFunctions::Get_Application_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage);
+    if (!read) {
+        // An owner another program removed since the opening check: said once, the dialog closes.
+        return !Closed_If_Owner_Gone(read);
+    }
     ui->txtBlkdApplnMsg->setText(strMessage);
     m_strShownMessage = ui->txtBlkdApplnMsg->text();
     // Any other stored type leaves the list without a selection.
     ui->cboApplnWindowType->setCurrentIndex(lngMsgType == 0 || lngMsgType == 1 ? static_cast<int>(lngMsgType) : -1);
     m_intShownType = ui->cboApplnWindowType->currentIndex();
+    return true;
 }
 
 void frmApplicationSettings::Set_Controls_State() { ui->txtBlkdApplnMsg->setEnabled(!modGlobal::Is_Remote_Mode); }

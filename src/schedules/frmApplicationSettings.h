@@ -30,7 +30,8 @@ private:
     void Set_Form_Caption();
     void Set_Tooltips();
     void Fill_Window_Types();
-    void Load_Application_Message();
+    // False when the owner was found gone (said once; the dialog closes).
+    bool Load_Application_Message();
 
     std::unique_ptr<Ui::frmApplicationSettings> ui;
     // What the type list and the message box showed as loaded (or as an Apply stored

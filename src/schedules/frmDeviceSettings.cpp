@@ -100,7 +100,12 @@ void frmDeviceSettings::Add_Device_Field(long& lngLock, long lngValue, int intSh
 void frmDeviceSettings::Load_Device_Lock() {
     const Policy_Owner owner = Owner();
     long lngDeviceLock = 0;
-    if (!modDBFunctions::Get_Device_Lock(owner.lngComputerID, owner.lngUserID, lngDeviceLock)) return;
+    const modDB::Row_Write read = modDBFunctions::Get_Device_Lock(owner.lngComputerID, owner.lngUserID, lngDeviceLock);
+    if (!read) {
+        // An owner another program removed since the opening check: said once, the dialog closes.
+        Closed_If_Owner_Gone(read);
+        return;
+    }
     m_blnLockRead = true;
     Show_Device_Lock(lngDeviceLock);
 }

@@ -70,9 +70,8 @@ void frmInternetScheduler::Form_Load() {
         Init_Pickers();
         Load_Schedules();
         Load_Images();
-        const long lngSchFor = Read_Schedule_For();
         Set_Controls_State();
-        Show_Internet_Mode(lngSchFor);
+        if (!Load_Internet_Mode()) return;
         // What was read is not a change: nothing to apply yet.
         ui->cmdApply->setEnabled(false);
     });
@@ -84,31 +83,43 @@ void frmInternetScheduler::Load_Stored() {
     frmScheduleEditorBase::Load_Stored();
     if (ui->cmdApply->isEnabled()) return;
     Error_Block([&] {
-        Show_Internet_Mode(Read_Schedule_For());
+        if (!Load_Internet_Mode()) return;
         ui->cmdApply->setEnabled(false);
     });
 }
 
-long frmInternetScheduler::Read_Schedule_For() {
-    const Policy_Owner owner = Owner();
+bool frmInternetScheduler::Load_Internet_Mode() {
     long lngSchFor = 0;
-    if (!modDBFunctions::Get_Schedule_For(owner.lngComputerID, owner.lngUserID, lngSchFor)) lngSchFor = 0;
-    return lngSchFor;
+    if (Closed_If_Owner_Gone(Read_Schedule_For(lngSchFor))) return false;
+    return !Closed_If_Owner_Gone(Show_Internet_Mode(lngSchFor));
 }
 
-void frmInternetScheduler::Show_Internet_Mode(long lngSchFor) {
+modDB::Row_Write frmInternetScheduler::Read_Schedule_For(long& lngSchFor) {
     const Policy_Owner owner = Owner();
+    long lngRead = 0;
+    const modDB::Row_Write read = modDBFunctions::Get_Schedule_For(owner.lngComputerID, owner.lngUserID, lngRead);
+    lngSchFor = read ? lngRead : 0;
+    return read;
+}
+
+modDB::Row_Write frmInternetScheduler::Show_Internet_Mode(long lngSchFor) {
+    const Policy_Owner owner = Owner();
+    modDB::Row_Write read(modDB::Row_Write::Outcome::Changed);
     int intOption = -1;
     if (lngSchFor == Internet_Control::INTERNET_CONTROL_MANUAL) {
         // A failed read leaves 0: the internet counts as turned off.
         long lngOnOff = 0;
-        modDBFunctions::Get_Internet_On_Off(owner.lngComputerID, owner.lngUserID, lngOnOff);
+        read = modDBFunctions::Get_Internet_On_Off(owner.lngComputerID, owner.lngUserID, lngOnOff);
+        if (read.Owner_Gone()) return read;
         intOption = lngOnOff != 0 ? 0 : 1;
     } else if (lngSchFor == Internet_Control::INTERNET_CONTROL_SCHEDULER) {
-        if (modDBFunctions::Is_Feature_Bit_Set(owner.lngComputerID, owner.lngUserID, FEATURE_INTERNET_SCHEDULER))
-            intOption = 2;
+        Flag_Word lngBits = 0;
+        read = modDBFunctions::Read_Feature_Bits(owner.lngComputerID, owner.lngUserID, lngBits);
+        if (read.Owner_Gone()) return read;
+        if (read && modCommonFuns::Is_Flag_Set(lngBits, FEATURE_INTERNET_SCHEDULER)) intOption = 2;
     }
     Show_Option(intOption);
+    return read;
 }
 
 void frmInternetScheduler::Show_Option(int intOption) {

@@ -38,10 +38,14 @@ protected:
 private:
     void Form_Load();
     void Load_Images();
-    // The stored SCH_FOR of the owner (0 when it cannot be read).
-    long Read_Schedule_For();
-    // Chooses the option of the stored mode, or none when no mode is stored.
-    void Show_Internet_Mode(long lngSchFor);
+    // Reads and shows the owner's internet mode as stored. An owner another program
+    // removed meanwhile is said once and the dialog closes: answers false then.
+    bool Load_Internet_Mode();
+    // The stored SCH_FOR of the owner (0 when it cannot be read); Owner_Gone when her row is gone.
+    modDB::Row_Write Read_Schedule_For(long& lngSchFor);
+    // Chooses the option of the stored mode, or none when no mode is stored; the answer
+    // of the read of her row it needed (Owner_Gone when it is gone).
+    modDB::Row_Write Show_Internet_Mode(long lngSchFor);
     // Chooses option intOption (none when -1) as the stored mode, raising its Click.
     void Show_Option(int intOption);
     // True when a listed schedule has the same type, times and days or months.

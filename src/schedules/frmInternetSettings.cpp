@@ -91,7 +91,7 @@ void frmInternetSettings::Form_Load() {
         Set_Caption_And_Columns();
         Set_Tooltips();
         Fill_Window_Types();
-        Load_Internet_Message();
+        if (!Load_Internet_Message()) return;
         Load_Bypassed_Exe_List();
         Set_Controls_State();
         // Filling the boxes and the combo enabled Apply; every opening starts without a change.
@@ -124,12 +124,16 @@ void frmInternetSettings::Fill_Window_Types() {
     ui->cboWindowType->setCurrentIndex(-1);
 }
 
-void frmInternetSettings::Load_Internet_Message() {
+bool frmInternetSettings::Load_Internet_Message() {
     const Policy_Owner owner = Owner();
     long lngMsgType = 0;
     QString strMessage, strRedirectUrl;
-    if (!modDBFunctions::Get_Website_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage, strRedirectUrl))
-        return;
+    const modDB::Row_Write read =
+        modDBFunctions::Get_Website_Message(owner.lngComputerID, owner.lngUserID, lngMsgType, strMessage, strRedirectUrl);
+    if (!read) {
+        // An owner another program removed since the opening check: said once, the dialog closes.
+        return !Closed_If_Owner_Gone(read);
+    }
     ui->txtBlMessage->setText(strMessage);
     // The "http://" put into the box of an empty address is what an Apply stores for it.
     m_blnAddressFilled = strRedirectUrl.isEmpty();
@@ -139,6 +143,7 @@ void frmInternetSettings::Load_Internet_Message() {
     // Any other stored type leaves the combo without a selection.
     ui->cboWindowType->setCurrentIndex(lngMsgType >= 0 && lngMsgType <= 3 ? static_cast<int>(lngMsgType) : -1);
     m_intShownType = ui->cboWindowType->currentIndex();
+    return true;
 }
 
 void frmInternetSettings::Load_Bypassed_Exe_List() {

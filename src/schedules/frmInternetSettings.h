@@ -37,7 +37,8 @@ private:
     void Set_Caption_And_Columns();
     void Set_Tooltips();
     void Fill_Window_Types();
-    void Load_Internet_Message();
+    // False when the owner was found gone (said once; the dialog closes).
+    bool Load_Internet_Message();
     void Load_Bypassed_Exe_List();
     void Show_Message_Controls(bool blnShow);
     void Show_Redirect_Controls(bool blnShow);

@@ -162,7 +162,7 @@ const Owner_Case OWNER_CASES[] = {
     {"DeviceLock", "DEVICE_LOCK", [](long c, long u) { return Set_Device_Lock(c, u, 61); },
      [](long c, long u, QString& s) {
          long v = 0;
-         const bool b = Get_Device_Lock(c, u, v);
+         const bool b = static_cast<bool>(Get_Device_Lock(c, u, v));
          s = QString::number(v);
          return b;
      },
@@ -172,7 +172,7 @@ const Owner_Case OWNER_CASES[] = {
      [](long c, long u, QString& s) {
          long v = 0;
          QString m;
-         const bool b = Get_Application_Message(c, u, v, m);
+         const bool b = static_cast<bool>(Get_Application_Message(c, u, v, m));
          s = QString::number(v) + "|" + m;
          return b;
      },
@@ -182,7 +182,7 @@ const Owner_Case OWNER_CASES[] = {
      [](long c, long u, QString& s) {
          long v = 0;
          QString m, r;
-         const bool b = Get_Website_Message(c, u, v, m, r);
+         const bool b = static_cast<bool>(Get_Website_Message(c, u, v, m, r));
          s = QString::number(v) + "|" + m + "|" + r;
          return b;
      },
@@ -303,6 +303,91 @@ TEST_F(OwnerTest, AnOwnerRowWriteThatChangesNoneTellsTheOwnerGoneFromARowKept) {
         EXPECT_EQ(boxes[0].strText, USER_GONE);
         EXPECT_EQ(boxes[0].lngStyle, 16);
     }
+}
+
+// Every read of one row of an owner that another program removed: Owner_Gone, said once
+// in the words of every write for her (the computer named as such), never as a run-time
+// error; the out parameters stay as they were.
+TEST_F(OwnerTest, EveryReadOfARemovedOwnersRowSaysTheOwnerGoneOnce) {
+    struct Owner_Read {
+        const char* strName;
+        std::function<Row_Write(long, long, QString&)> read;  // what it hands back, joined by "|"
+        const char* strUntouched;                              // the out parameters as given
+    };
+    const std::vector<Owner_Read> reads = {
+        {"DeviceLock",
+         [](long c, long u, QString& s) {
+             long v = -5;
+             const Row_Write read = Get_Device_Lock(c, u, v);
+             s = QString::number(v);
+             return read;
+         },
+         "-5"},
+        {"ApplicationMessage",
+         [](long c, long u, QString& s) {
+             long v = -5;
+             QString m = "kept";
+             const Row_Write read = Get_Application_Message(c, u, v, m);
+             s = QString::number(v) + "|" + m;
+             return read;
+         },
+         "-5|kept"},
+        {"WebsiteMessage",
+         [](long c, long u, QString& s) {
+             long v = -5;
+             QString m = "kept", r = "kept";
+             const Row_Write read = Get_Website_Message(c, u, v, m, r);
+             s = QString::number(v) + "|" + m + "|" + r;
+             return read;
+         },
+         "-5|kept|kept"},
+        {"InternetOnOff",
+         [](long c, long u, QString& s) {
+             long v = -5;
+             const Row_Write read = Get_Internet_On_Off(c, u, v);
+             s = QString::number(v);
+             return read;
+         },
+         "-5"},
+        {"ScheduleFor",
+         [](long c, long u, QString& s) {
+             long v = -5;
+             const Row_Write read = Get_Schedule_For(c, u, v);
+             s = QString::number(v);
+             return read;
+         },
+         "-5"},
+        {"InternetMode",
+         [](long c, long u, QString& s) {
+             long v = -5, w = -5;
+             const Row_Write read = Get_Internet_Mode(c, u, v, w);
+             s = QString::number(v) + "|" + QString::number(w);
+             return read;
+         },
+         "-5|-5"},
+    };
+    Exec("DELETE FROM USER_TBL WHERE USER_ID=" + QString::number(lngBob));
+    for (const auto& [strName, read, strUntouched] : reads) {
+        for (const auto& [lngComputerID, lngUserID] : {std::pair<long, long>{0, lngBob}, {7, lngAlice}}) {
+            SCOPED_TRACE(std::string(strName) + (lngComputerID ? " of a computer" : " of a user"));
+            QString strOut;
+            const Row_Write answered = read(lngComputerID, lngUserID, strOut);
+            EXPECT_TRUE(answered.Owner_Gone());
+            EXPECT_FALSE(static_cast<bool>(answered));
+            EXPECT_EQ(strOut, strUntouched);
+            const auto boxes = Boxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].strText, Owner_Gone_Message(lngComputerID));
+            EXPECT_EQ(boxes[0].lngStyle, 16);
+        }
+    }
+    // A stored owner is read as before: her on/off and SCH_FOR together.
+    long lngOnOff = -5, lngSchFor = -5;
+    Exec("UPDATE USER_TBL SET IA_ON_OFF=0, SCH_FOR=2 WHERE USER_ID=" + QString::number(lngAlice));
+    ASSERT_TRUE(Get_Internet_Mode(0, lngAlice, lngOnOff, lngSchFor));
+    EXPECT_EQ(lngOnOff, 0);
+    EXPECT_EQ(lngSchFor, 2);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(OwnerTest, OwnerRowMissingFailsWithOneBoxAndLeavesTheOutParameters) {

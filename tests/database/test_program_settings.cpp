@@ -153,6 +153,71 @@ TEST_F(ProgramSettingsTest, UnreadablePortFailsAndLeavesTheOutParameters) {
     EXPECT_TRUE(boxes[0].strText.startsWith("Type mismatch"));
 }
 
+// Every read of the settings row, with none stored (another program removed it):
+// Not_Stored, said in plain words once, never as a run-time error; not said at all for a
+// caller that has said it already. The out parameters stay as they were.
+TEST_F(ProgramSettingsTest, EveryReadOfARemovedSettingsRowSaysSoOnceOrNotAtAll) {
+    struct Settings_Read {
+        const char* strName;
+        std::function<Row_Write(Missing_Row, QString&)> read;  // what it hands back, joined by "|"
+        const char* strUntouched;
+        bool blnSaidByCaller;  // whether a caller can say it has said so
+    };
+    const Settings_Read reads[] = {
+        {"ProgramMode",
+         [](Missing_Row missing, QString& s) {
+             long v = -5;
+             const Row_Write read = Get_Program_Mode(v, missing);
+             s = QString::number(v);
+             return read;
+         },
+         "-5", true},
+        {"ClientOptions",
+         [](Missing_Row missing, QString& s) {
+             Flag_Word v = 77;
+             const Row_Write read = Get_Client_Options(v, missing);
+             s = QString::number(v);
+             return read;
+         },
+         "77", true},
+        {"RemoteSettings",
+         [](Missing_Row missing, QString& s) {
+             long m = -5, p = -5;
+             QString n = "kept";
+             const Row_Write read = Get_Remote_Settings(m, n, p, missing);
+             s = QString::number(m) + "|" + n + "|" + QString::number(p);
+             return read;
+         },
+         "-5|kept|-5", true},
+        {"Password",
+         [](Missing_Row, QString& s) {
+             s = "kept";
+             return Get_Pwd(s);
+         },
+         "kept", false},
+    };
+    Exec("DELETE FROM SETTINGS_TBL");
+    for (const Settings_Read& r : reads) {
+        for (const Missing_Row missing : {Missing_Row::Report, Missing_Row::Said}) {
+            if (missing == Missing_Row::Said && !r.blnSaidByCaller) continue;
+            SCOPED_TRACE(std::string(r.strName) + (missing == Missing_Row::Said ? " said already" : ""));
+            QString strOut;
+            const Row_Write answered = r.read(missing, strOut);
+            EXPECT_TRUE(answered.Not_Stored());
+            EXPECT_FALSE(answered.Owner_Gone());
+            EXPECT_EQ(strOut, r.strUntouched);
+            const auto boxes = Boxes();
+            if (missing == Missing_Row::Said) {
+                EXPECT_TRUE(boxes.empty());
+                continue;
+            }
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].strText, No_Settings_Message());
+            EXPECT_EQ(boxes[0].lngStyle, 16);
+        }
+    }
+}
+
 TEST_F(ProgramSettingsTest, MissingDatabaseFailsEveryProcedureWithOneBoxEach) {
     QFile::remove(Database_File());
     long lngMode = 4;

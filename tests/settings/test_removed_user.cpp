@@ -3,6 +3,7 @@
 // box, the dialog closes, and the console lists the users as stored; a dialog opened for
 // her says so once and does not open. An owner still stored (the all-users row too) is
 // written for as before.
+#include "console/frmGeneralOptions.h"
 #include "database/modDBFunctions.h"
 #include "lists/ListEditor.h"
 #include "lists/frmEXEBlocker.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -618,5 +620,305 @@ TEST_F(RemovedUserTest, ACopyThatFindsTheDialogsOwnUserRemovedClosesTheDialog) {
     EXPECT_TRUE(dialog->isHidden());
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FILE_TBL"), "0");
 }
+
+}  // namespace
+
+namespace {
+
+// ---- Reads of a row another program removed ----
+// A read of one row (a user's internet mode, her messages, her device lock, the settings
+// row) that finds it gone says so in the plain words of every write for it, once, never
+// as a run-time error; the console then lists the users as stored and shows the state of
+// the stored user it chooses, and a dialog of a removed user closes.
+
+// Whose row another program removes: the user the console shows, another user, or the
+// settings row.
+enum class Gone_Row { Alice, Bob, Settings };
+
+class GoneRowReadTest;
+
+struct Gone_Read_Case {
+    const char* strName;
+    // Before what is stored is taken: another program's removal that comes first.
+    std::function<void(GoneRowReadTest&)> prepare;
+    // What the administrator does, another program removing the row meanwhile.
+    std::function<void(GoneRowReadTest&)> act;
+    Gone_Row gone;
+    std::vector<std::pair<long, QString>> boxes;  // style and text, in order
+    enum class Dialog { None, Closes, Stays } dialog;
+};
+
+void PrintTo(const Gone_Read_Case& c, std::ostream* os) { *os << c.strName; }
+
+class GoneRowReadTest : public RemovedUserTest, public ::testing::WithParamInterface<Gone_Read_Case> {
+public:
+    void SetUp() override {
+        RemovedUserTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_lngBob = Insert_User("bob");
+        // Each user in another internet state, so that a caption left over from another shows.
+        Exec("UPDATE USER_TBL SET IA_ON_OFF=0, SCH_FOR=1 WHERE USER_ID=0");
+        Exec(QString("UPDATE USER_TBL SET IA_ON_OFF=1, SCH_FOR=1, APP_BLOCKER_MSG='of alice', DEVICE_LOCK=5 "
+                     "WHERE USER_ID=%1")
+                 .arg(m_lngUser));
+        Exec(QString("UPDATE USER_TBL SET IA_ON_OFF=1, SCH_FOR=2, APP_BLOCKER_MSG='of bob' WHERE USER_ID=%1")
+                 .arg(m_lngBob));
+        for (const long lngUser : {m_lngUser, m_lngBob}) {
+            Exec(QString("INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,TO_TIME,"
+                         "COMPUTER_ID,USER_ID) VALUES (1,0,1,0,0,'07:00','08:00',0,%1)")
+                     .arg(lngUser));
+        }
+        Exec(QString("INSERT INTO BYPASS_EXE_TBL (BYPASS_EXE,COMPUTER_ID,USER_ID) VALUES ('alice.exe',0,%1)")
+                 .arg(m_lngUser));
+        Select_User("alice");
+        ASSERT_EQ(Mode_Caption(), "Internet ON");
+    }
+
+    long Bob() const { return m_lngBob; }
+    long Gone_Id(Gone_Row gone) const { return gone == Gone_Row::Bob ? m_lngBob : m_lngUser; }
+    frmMain& Main() { return *console; }
+    void Reopen_Console() {
+        console.reset();
+        Open_Console();
+    }
+    template <class Form>
+    void Open() {
+        Open_Form<Form>();
+        QCoreApplication::processEvents();
+    }
+    // Another program removes the row now.
+    void Remove_Now(const QString& strSQL) { Start_Other_Program()->Write_Now(strSQL); }
+    // Another program removes alice as the console begins its next statement after the
+    // one strMarker names.
+    void Remove_Alice_At(const char* strMarker) {
+        m_other = Start_Other_Program();
+        m_other->Write_At_Statement(QLatin1String(strMarker),
+                                    "DELETE FROM USER_TBL WHERE USER_ID=" + QString::number(m_lngUser));
+    }
+    // The Copy Settings dialog opened from the console for strFeature; during runs while it shows.
+    void Copy(const QString& strFeature, const std::function<void(QWidget&)>& during) {
+        forms->onShow = [&](QWidget& form) {
+            form.show();
+            QCoreApplication::processEvents();
+            during(form);
+        };
+        console->Open_Copy_Settings(strFeature);
+        forms->onShow = nullptr;
+    }
+    // Copies to every destination (the all-users row and bob; alice is the source).
+    void Copy_To_All(QWidget& form) {
+        form.findChild<QCheckBox*>("chkSelectAllDestinations")->click();
+        form.findChild<QPushButton*>("cmdCopySettings")->click();
+    }
+    QString Mode_Caption() const { return console->findChild<QLabel*>("lblInternetMode")->text(); }
+    // The caption of the user's state as stored, by the console's rule.
+    QString Stored_Caption(const QString& strUserID) {
+        const test::Rows rows = Query("SELECT IA_ON_OFF, SCH_FOR FROM USER_TBL WHERE USER_ID=" + strUserID);
+        if (rows.size() != 1) return QStringLiteral("(not stored)");
+        if (rows[0][1].toLong() > 1) return QStringLiteral("Internet Scheduler ON");
+        return rows[0][0] == "0" ? QStringLiteral("Internet OFF") : QStringLiteral("Internet ON");
+    }
+    // What the console may not have written: every row but the one another program removed.
+    test::Rows Stored_State(Gone_Row gone) {
+        test::Rows state;
+        const QString strOther = QString::number(gone == Gone_Row::Settings ? -1 : Gone_Id(gone));
+        for (const char* strSQL : {"SELECT * FROM USER_TBL WHERE USER_ID<>%1 ORDER BY USER_ID",
+                                   "SELECT * FROM SETTINGS_TBL ORDER BY rowid", "SELECT * FROM SCH_TBL ORDER BY SCH_ID",
+                                   "SELECT * FROM BYPASS_EXE_TBL ORDER BY rowid"}) {
+            const test::Rows rows = Query(QString::fromLatin1(strSQL).replace("%1", strOther));
+            state.push_back({QString::fromLatin1(strSQL)});
+            state.insert(state.end(), rows.begin(), rows.end());
+        }
+        return state;
+    }
+
+    std::unique_ptr<test::Other_Program> m_other;
+
+private:
+    long m_lngBob = 0;
+};
+
+const QString USER_GONE = QStringLiteral("The user is no longer stored: another program removed it.");
+const QString NO_SETTINGS = QStringLiteral("The settings are not stored as listed, so nothing was changed.");
+const QString NOT_COPIED = QStringLiteral("Features are not successfully copied");
+const QString QUESTION = QStringLiteral("Are you sure you want to change the Settings?");
+
+std::function<void(GoneRowReadTest&)> No_Step() {
+    return [](GoneRowReadTest&) {};
+}
+
+// The dialog's load, alice removed after the statement strMarker names.
+template <class Form>
+std::function<void(GoneRowReadTest&)> Loads_Removed_After(const char* strMarker) {
+    return [=](GoneRowReadTest& t) {
+        t.Remove_Alice_At(strMarker);
+        t.Open<Form>();
+    };
+}
+
+std::function<void(GoneRowReadTest&)> Sets_Schedule_For(int intSchFor) {
+    return [=](GoneRowReadTest& t) {
+        t.Run(QString("UPDATE USER_TBL SET SCH_FOR=%1, FEATURE_BITS=16 WHERE USER_ID=%2").arg(intSchFor).arg(t.User()));
+    };
+}
+
+// General Options' Apply of a changed mode: asked, answered Yes.
+void Apply_Mode_Change(GoneRowReadTest& t) {
+    t.Control<QAbstractButton>("optComputer")->click();
+    t.Press_Yes("cmdApply");
+}
+
+// General Options' Apply of a new password (its controls are there whatever was read).
+void Apply_Password(GoneRowReadTest& t) {
+    t.Type("txtNewPassword", "Secret12");
+    t.Type("txtConfirmPassword", "Secret12");
+    t.Press_Yes("cmdApply");
+}
+
+using Dialog_End = Gone_Read_Case::Dialog;
+
+const Gone_Read_Case GONE_READ_CASES[] = {
+    // The console's user list, not reloaded since another program removed bob.
+    {"ConsoleChoosesARemovedUser", [](GoneRowReadTest& t) { t.Remove_Now("DELETE FROM USER_TBL WHERE USER_NAME='bob'"); },
+     [](GoneRowReadTest& t) {
+         QComboBox& users = *t.Main().cboUsers;
+         users.setCurrentIndex(users.findText("bob"));
+         t.Main().cboUsers_Click();
+     },
+     Gone_Row::Bob, {{16, USER_GONE}}, Dialog_End::None},
+    // The console reads her internet mode once a Copy Settings dialog has closed.
+    {"ConsoleModeAfterACopyDialog", No_Step(),
+     [](GoneRowReadTest& t) {
+         t.Copy("File Filter", [&](QWidget&) {
+             t.Remove_Now("DELETE FROM USER_TBL WHERE USER_NAME='alice'");
+         });
+     },
+     Gone_Row::Alice, {{16, USER_GONE}}, Dialog_End::None},
+    // The console's own load.
+    {"ConsoleLoadWithoutSettingsRow", [](GoneRowReadTest& t) { t.Remove_Now("DELETE FROM SETTINGS_TBL"); },
+     [](GoneRowReadTest& t) { t.Reopen_Console(); }, Gone_Row::Settings, {{16, NO_SETTINGS}}, Dialog_End::None},
+    // General Options' load: the mode, the client options and the remote settings read one row.
+    {"GeneralOptionsLoadWithoutSettingsRow", [](GoneRowReadTest& t) { t.Remove_Now("DELETE FROM SETTINGS_TBL"); },
+     [](GoneRowReadTest& t) { t.Open<frmGeneralOptions>(); }, Gone_Row::Settings, {{16, NO_SETTINGS}},
+     Dialog_End::Stays},
+    // Its Apply, refused by the settings row gone since the load, reads the mode again.
+    {"GeneralOptionsApplyAfterTheSettingsRowWent",
+     [](GoneRowReadTest& t) {
+         t.Open<frmGeneralOptions>();
+         t.Remove_Now("DELETE FROM SETTINGS_TBL");
+     },
+     Apply_Mode_Change, Gone_Row::Settings, {{36, QUESTION}, {16, NO_SETTINGS}}, Dialog_End::Stays},
+    // An Apply after a load that found the row gone says so once more, for its own write.
+    {"GeneralOptionsApplyAfterALoadWithoutSettingsRow",
+     [](GoneRowReadTest& t) {
+         t.Remove_Now("DELETE FROM SETTINGS_TBL");
+         t.Open<frmGeneralOptions>();
+     },
+     Apply_Password, Gone_Row::Settings, {{16, NO_SETTINGS}, {36, QUESTION}, {16, NO_SETTINGS}}, Dialog_End::Stays},
+    // Copy Settings whose source (alice) goes after the copy read the users.
+    {"CopyGeneralOptionsFromARemovedSource", No_Step(),
+     [](GoneRowReadTest& t) {
+         t.Copy("General Options", [&](QWidget& form) {
+             t.Remove_Alice_At("SELECT USER_NAME, USER_ID FROM USER_TBL");
+             t.Copy_To_All(form);
+         });
+     },
+     Gone_Row::Alice, {{16, USER_GONE}, {64, NOT_COPIED}}, Dialog_End::None},
+    {"CopyInternetSchedulerFromARemovedSource", No_Step(),
+     [](GoneRowReadTest& t) {
+         t.Copy("Internet Scheduler", [&](QWidget& form) {
+             // After the copy read her feature bits: its own read of her internet mode finds her gone.
+             t.Remove_Alice_At("SELECT FEATURE_BITS");
+             t.Copy_To_All(form);
+         });
+     },
+     Gone_Row::Alice, {{16, USER_GONE}, {64, NOT_COPIED}}, Dialog_End::None},
+    // The loads of the dialogs, alice removed just after the opening check.
+    {"WebsiteFilterLoad", No_Step(), Loads_Removed_After<frmWebsiteFilter>("SELECT 1 FROM USER_TBL"), Gone_Row::Alice,
+     {{16, USER_GONE}}, Dialog_End::Closes},
+    {"InternetSchedulerLoad", No_Step(), Loads_Removed_After<frmInternetScheduler>("SELECT 1 FROM USER_TBL"),
+     Gone_Row::Alice, {{16, USER_GONE}}, Dialog_End::Closes},
+    {"InternetSettingsLoad", No_Step(), Loads_Removed_After<frmInternetSettings>("SELECT 1 FROM USER_TBL"),
+     Gone_Row::Alice, {{16, USER_GONE}}, Dialog_End::Closes},
+    {"ApplicationSettingsLoad", No_Step(), Loads_Removed_After<frmApplicationSettings>("SELECT 1 FROM USER_TBL"),
+     Gone_Row::Alice, {{16, USER_GONE}}, Dialog_End::Closes},
+    {"DeviceLockLoad", No_Step(), Loads_Removed_After<frmDeviceSettings>("SELECT 1 FROM USER_TBL"), Gone_Row::Alice,
+     {{16, USER_GONE}}, Dialog_End::Closes},
+    // The Internet Scheduler's later reads of her row, after it read SCH_FOR: the internet
+    // mode of manual control, the feature bits of the scheduler.
+    {"InternetSchedulerManualModeLoad", Sets_Schedule_For(1),
+     Loads_Removed_After<frmInternetScheduler>("SELECT SCH_FOR"), Gone_Row::Alice, {{16, USER_GONE}},
+     Dialog_End::Closes},
+    {"InternetSchedulerSchedulerModeLoad", Sets_Schedule_For(2),
+     Loads_Removed_After<frmInternetScheduler>("SELECT SCH_FOR"), Gone_Row::Alice, {{16, USER_GONE}},
+     Dialog_End::Closes},
+    // The loads whose one read of her row is the Enable box's feature bits.
+    {"FileFilterLoad", No_Step(), Loads_Removed_After<frmFileFilter>("SELECT 1 FROM USER_TBL"), Gone_Row::Alice,
+     {{16, USER_GONE}}, Dialog_End::Closes},
+    {"EmailFilterLoad", No_Step(), Loads_Removed_After<frmEmailFilter>("SELECT 1 FROM USER_TBL"), Gone_Row::Alice,
+     {{16, USER_GONE}}, Dialog_End::Closes},
+    {"PortFilterLoad", No_Step(), Loads_Removed_After<frmPortFilter>("SELECT 1 FROM USER_TBL"), Gone_Row::Alice,
+     {{16, USER_GONE}}, Dialog_End::Closes},
+    {"EXEBlockerLoad", No_Step(), Loads_Removed_After<frmEXEBlocker>("SELECT 1 FROM USER_TBL"), Gone_Row::Alice,
+     {{16, USER_GONE}}, Dialog_End::Closes},
+    {"WindowBlockerLoad", No_Step(), Loads_Removed_After<frmWindowBlocker>("SELECT 1 FROM USER_TBL"), Gone_Row::Alice,
+     {{16, USER_GONE}}, Dialog_End::Closes},
+    {"ApplicationSchedulerLoad", No_Step(), Loads_Removed_After<frmApplicationScheduler>("SELECT 1 FROM USER_TBL"),
+     Gone_Row::Alice, {{16, USER_GONE}}, Dialog_End::Closes},
+    // Reporting checks no owner itself (the console's menu does): she is gone as it opens.
+    {"ReportingLoad", No_Step(),
+     [](GoneRowReadTest& t) {
+         t.Remove_Now("DELETE FROM USER_TBL WHERE USER_NAME='alice'");
+         t.Open<frmReporting>();
+     },
+     Gone_Row::Alice, {{16, USER_GONE}}, Dialog_End::Closes},
+};
+
+TEST_P(GoneRowReadTest, SaysSoOnceInPlainWordsWritesNothingAndTheConsoleShowsAStoredUser) {
+    const Gone_Read_Case& c = GetParam();
+    c.prepare(*this);
+    const std::vector<test::Shown_Box> before = Boxes();
+    const test::Rows stored = Stored_State(c.gone);
+    c.act(*this);
+    if (m_other) {
+        EXPECT_TRUE(m_other->Finish());
+        EXPECT_TRUE(m_other->Wrote_At_Marker()) << "the row went between two statements of the console";
+    }
+    QCoreApplication::processEvents();
+
+    std::vector<test::Shown_Box> boxes = before;
+    for (test::Shown_Box& box : Boxes()) boxes.push_back(box);
+    for (const test::Shown_Box& box : boxes) EXPECT_FALSE(box.strText.contains("ErrNo=")) << box.strText.toStdString();
+    ASSERT_EQ(boxes.size(), c.boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].lngStyle, c.boxes[i].first) << i;
+        EXPECT_EQ(boxes[i].strText, c.boxes[i].second) << i;
+    }
+
+    EXPECT_EQ(Stored_State(c.gone), stored) << "nothing written";
+    if (c.gone == Gone_Row::Settings) {
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SETTINGS_TBL"), "0");
+    } else {
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM USER_TBL WHERE USER_ID=" + QString::number(Gone_Id(c.gone))), "0");
+    }
+
+    EXPECT_EQ(Console_Users(), Stored_Users());
+    const QString strChosen = Selected_Tag();
+    ASSERT_FALSE(strChosen.isEmpty()) << "a stored user is chosen";
+    if (c.gone != Gone_Row::Settings) {
+        EXPECT_NE(strChosen, QString::number(Gone_Id(c.gone)));
+    }
+    EXPECT_EQ(Mode_Caption(), Stored_Caption(strChosen)) << "the state of the user chosen";
+
+    if (c.dialog == Dialog_End::Closes) {
+        EXPECT_TRUE(dialog && dialog->isHidden());
+    }
+    if (c.dialog == Dialog_End::Stays) {
+        EXPECT_TRUE(dialog && !dialog->isHidden());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, GoneRowReadTest, ::testing::ValuesIn(GONE_READ_CASES),
+                         [](const auto& info) { return std::string(info.param.strName); });
 
 }  // namespace
