@@ -95,7 +95,7 @@ frmCopySettings::frmCopySettings(frmMain& console, QWidget* parent)
     ui->lvwFeatures->Add_Column(QStringLiteral("Features that you want to copy"), 0);
     ui->lvwDestinationUsers->Add_Column(QStringLiteral("Destinations"), 0);
     m_destinationsAllowance =
-        std::make_unique<lists::Column_Allowance>(*ui->lvwDestinationUsers, 1, DESTINATIONS_THRESHOLD);
+        std::make_unique<dialogs::Column_Allowance>(*ui->lvwDestinationUsers, 1, DESTINATIONS_THRESHOLD);
 
     // The source list fills its row whatever names it holds: its size does not follow
     // its longest name, which would mean measuring every name when the dialog shows.
@@ -147,8 +147,8 @@ void frmCopySettings::Set_Caption_And_Columns() {
     layout()->activate();
     for (QWidget* pChild : findChildren<QWidget*>())
         if (pChild->layout()) pChild->layout()->activate();
-    ui->lvwFeatures->Set_Column_Width(1, lists::List_Inner_Width_Twips(*ui->lvwFeatures) - 20);
-    m_destinationsAllowance->Set_Base_Width(lists::List_Inner_Width_Twips(*ui->lvwDestinationUsers) - 20);
+    ui->lvwFeatures->Set_Column_Width(1, dialogs::List_Inner_Width_Twips(*ui->lvwFeatures) - 20);
+    m_destinationsAllowance->Set_Base_Width(dialogs::List_Inner_Width_Twips(*ui->lvwDestinationUsers) - 20);
 }
 
 void frmCopySettings::Fill_Users_In_ComboBox() {

@@ -5,7 +5,8 @@
 // owner; its caption names the user selected in the console.
 
 #include "platform/Dv_Dialog.h"
-#include "lists/ListEditor.h"
+#include "dialogs/ColumnAllowance.h"
+#include "services/ConsoleLink.h"
 #include "platform/ListView.h"
 
 #include <QDialog>
@@ -68,7 +69,7 @@ private:
     frmMain& m_frmMain;
     platform::Image_List ilsCopySettings;
     // The destination column is narrower from the 13th destination on.
-    std::unique_ptr<lists::Column_Allowance> m_destinationsAllowance;
+    std::unique_ptr<dialogs::Column_Allowance> m_destinationsAllowance;
     // Every feature run and the users it was run for, over all copies of this opening.
     Copied_Settings m_copied;
 };

@@ -3,6 +3,7 @@
 
 #include "console/frmMain.h"
 #include "console/frmManageUsers.h"
+#include "dialogs/ColumnAllowance.h"
 #include "database/modDB.h"
 #include "database/modDBFunctions.h"
 #include "platform/Controls.h"
@@ -75,7 +76,7 @@ void frmExceptionList::Set_Form_Caption() {
     ui->frameManageUsers->layout()->activate();
     platform::ListView& list = *ui->lvwUsers;
     list.Add_Column(QStringLiteral("User Name"), 0);
-    m_names->Set_Base_Width(lists::List_Inner_Width_Twips(list) - 20);
+    m_names->Set_Base_Width(dialogs::List_Inner_Width_Twips(list) - 20);
 }
 
 void frmExceptionList::Fill_Exception_List() {

@@ -4,6 +4,9 @@
 #include "console/frmMain.h"
 #include "database/modDB.h"
 #include "database/modDBFunctions.h"
+#include "dialogs/DialogImages.h"
+#include "dialogs/ImportStopped.h"
+#include "dialogs/ShowStoredRows.h"
 #include "dialogs/WriteWalk.h"
 #include "platform/Controls.h"
 #include "services/ConsoleImages.h"
@@ -60,7 +63,7 @@ void User_Name_List::Show_Stored() {
     long lngRows = 0;
     modDB::Query_Result arrResult;
     if (!m_fnRead(lngRows, arrResult)) return;  // reported; the list stays as it was
-    lists::Show_Stored_Rows(m_list, &m_allowance, [&] {
+    dialogs::Show_Stored_Rows(m_list, &m_allowance, [&] {
         Fill(arrResult, lngRows);
         return true;
     });
@@ -171,8 +174,8 @@ frmManageUsers::frmManageUsers(frmMain& console, QWidget* parent)
     ui->setupUi(this);
     ilsSmall = Console_Images::Load_Image_List({USER_ICON});
     // The import and export pictures are those of the list editors.
-    ilsSmall.insert(QStringLiteral("Import"), lists::frmListEditorBase::Images().value(QStringLiteral("Import")));
-    ilsSmall.insert(QStringLiteral("Export"), lists::frmListEditorBase::Images().value(QStringLiteral("Export")));
+    ilsSmall.insert(QStringLiteral("Import"), dialogs::Dialog_Images().value(QStringLiteral("Import")));
+    ilsSmall.insert(QStringLiteral("Export"), dialogs::Dialog_Images().value(QStringLiteral("Export")));
     ui->lblHomeSite->setText(QUrl(Maker_Links::HOME_PAGE).host());
 
     platform::ListView& list = *ui->lvwUsers;
@@ -221,7 +224,7 @@ void frmManageUsers::Init_Users_List() {
     ui->frameManageUsers->layout()->activate();
     platform::ListView& list = *ui->lvwUsers;
     list.Add_Column(QStringLiteral("User Name"), 0);
-    m_users->Set_Base_Width(lists::List_Inner_Width_Twips(list) - 20);
+    m_users->Set_Base_Width(dialogs::List_Inner_Width_Twips(list) - 20);
 }
 
 void frmManageUsers::Fill_Users_List() {
@@ -412,7 +415,7 @@ void frmManageUsers::Import_Users(const QStringList& names) {
     }
     if (!strFailure.isEmpty())
         modProgram::Log().Show_Error(
-            strFailedName.isEmpty() ? strFailure : lists::Import_Stopped_Message(strFailedName, strFailure, lngStored),
+            strFailedName.isEmpty() ? strFailure : dialogs::Import_Stopped_Message(strFailedName, strFailure, lngStored),
             true);
     // The list shows the users as stored.
     long lngRows = 0;

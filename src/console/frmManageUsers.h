@@ -5,7 +5,7 @@
 // makes the console reload its user list.
 
 #include "database/modDBFunctions.h"
-#include "lists/ListEditor.h"
+#include "dialogs/ColumnAllowance.h"
 #include "platform/Dv_Dialog.h"
 #include "platform/ListView.h"
 #include "platform/Platform.h"
@@ -62,7 +62,7 @@ private:
 
     platform::ListView& m_list;
     // Narrow from the threshold on, so while the count is past threshold - 1.
-    lists::Column_Allowance m_allowance;
+    dialogs::Column_Allowance m_allowance;
     Reader m_fnRead;
 };
 

@@ -24,9 +24,6 @@
 #include <exception>
 #include <utility>
 
-// Resources of a static library are registered by hand, outside any namespace.
-static void Init_List_Resources() { Q_INIT_RESOURCE(lists); }
-
 namespace lists {
 
 using platform::Message_Boxes;
@@ -43,48 +40,6 @@ int Ask(const QString& strText, long lngStyle) { return Message_Boxes().Show(str
 void Report_Failure(const QString& strText) { modProgram::Log().Show_Error(strText, true); }
 }  // namespace
 
-QString Import_Stopped_Message(const QString& strEntry, const QString& strError, long lngStored) {
-    return QStringLiteral("The import stopped at \"%1\": %2\nEntries stored before it: %3.")
-        .arg(strEntry, strError)
-        .arg(lngStored);
-}
-
-namespace {
-std::function<Copied_Settings(const QString&)>& Copy_Settings_Opener() {
-    static std::function<Copied_Settings(const QString&)> opener;
-    return opener;
-}
-}  // namespace
-
-void Set_Copy_Settings_Opener(std::function<Copied_Settings(const QString&)> opener) {
-    Copy_Settings_Opener() = std::move(opener);
-}
-
-Copied_Settings Open_Copy_Settings(Console_Link& console, const QString& strFeature) {
-    if (Copy_Settings_Opener()) return Copy_Settings_Opener()(strFeature);
-    return console.Open_Copy_Settings(strFeature);
-}
-
-void Copy_Settings(dialogs::frmFeatureDialog& dialog, const QString& strFeature, const QStringList& shownFeatures,
-                   const std::function<void()>& showCopied) {
-    Console_Link& console = dialog.Console();
-    Copied_Settings copied;
-    long lngOwner = -1;
-    if (!Error_Block([&] {
-            lngOwner = console.Owner().lngUserID;
-            copied = Open_Copy_Settings(console, strFeature);
-        }))
-        return;
-    // A copy that found a user removed had the console list the users as stored; when the
-    // dialog's own user was one of them, the console shows another now.
-    long lngOwnerNow = -1;
-    Silent_Error_Block([&] { lngOwnerNow = console.Owner().lngUserID; });
-    if (lngOwnerNow != lngOwner) {
-        dialogs::Close_Without_Owner(dialog);
-        return;
-    }
-    if (copied.Wrote_Any(shownFeatures, lngOwnerNow) && showCopied) showCopied();
-}
 
 QString Shape_Entry(const QString& strText, Entry_Form form) {
     switch (form) {
@@ -93,84 +48,6 @@ QString Shape_Entry(const QString& strText, Entry_Form form) {
         case Entry_Form::Trimmed_Lower: return strText.trimmed().toLower();
     }
     return strText;
-}
-
-// ---------------------------------------------------------------- column allowance
-
-double List_Inner_Width_Twips(const platform::ListView& list) {
-    // The item view fills the list widget; its viewport is sized only once the dialog
-    // shows, while the list's own width and the view's frame are known before.
-    return platform::Pixels_To_Twips(list.width() - 2 * list.Item_View()->frameWidth(), &list);
-}
-
-void Column_Allowance::Set_Base_Width(double dblTwips) {
-    m_blnNarrow = false;
-    m_list.Set_Column_Width(m_lngColumn, dblTwips);
-    Update();
-}
-
-void Column_Allowance::Update() {
-    const bool blnNarrow = m_list.Count() > m_lngThreshold;
-    if (blnNarrow == m_blnNarrow) return;
-    const double dblWidth = m_list.Column_Width(m_lngColumn);
-    m_list.Set_Column_Width(m_lngColumn, blnNarrow ? dblWidth - ALLOWANCE : dblWidth + ALLOWANCE);
-    m_blnNarrow = blnNarrow;
-}
-
-// ---------------------------------------------------------------- enable box
-
-Feature_Enable_Box::Feature_Enable_Box(QCheckBox& box, Flag_Word lngBit, QString strFeatureName,
-                                       Console_Link& console, QDialog& dialog)
-    : m_box(box), m_lngBit(lngBit), m_strFeatureName(std::move(strFeatureName)), m_console(console), m_dialog(dialog) {}
-
-void Feature_Enable_Box::Set_Without_Saving(bool blnChecked) {
-    platform::Set_Tag(&m_box, QStringLiteral("DontSaveToDB"));
-    m_box.setChecked(blnChecked);
-    platform::Set_Tag(&m_box, QString());
-}
-
-bool Feature_Enable_Box::Stored_Bit() {
-    const Policy_Owner owner = m_console.Owner();
-    Flag_Word lngBits = 0;
-    const modDB::Row_Write read = modDBFunctions::Read_Feature_Bits(owner.lngComputerID, owner.lngUserID, lngBits);
-    dialogs::Closed_If_Owner_Gone(read, m_console, m_dialog);
-    return read && modCommonFuns::Is_Flag_Set(lngBits, m_lngBit);
-}
-
-void Feature_Enable_Box::Load() {
-    if (Stored_Bit()) Set_Without_Saving(true);
-}
-
-void Feature_Enable_Box::Show_Stored() { Set_Without_Saving(Stored_Bit()); }
-
-void Feature_Enable_Box::Click() {
-    if (platform::Get_Tag(&m_box) == QLatin1String("DontSaveToDB")) return;
-    Error_Block([&] {
-        const bool blnTicked = m_box.isChecked();
-        const Policy_Owner owner = m_console.Owner();
-        // A flag word that cannot be read (no whole number) is kept as stored and cannot
-        // be switched: its read has said why in one box, and the tick goes back without
-        // a question whose Yes could store nothing. So does an owner that is gone.
-        Flag_Word lngBits = 0;
-        const modDB::Row_Write read = modDBFunctions::Read_Feature_Bits(owner.lngComputerID, owner.lngUserID, lngBits);
-        if (!read) {
-            Set_Without_Saving(!blnTicked);
-            dialogs::Closed_If_Owner_Gone(read, m_console, m_dialog);
-            return;
-        }
-        const QString strQuestion = QStringLiteral("Are you sure you want to %1 the %2?")
-                                        .arg(blnTicked ? QStringLiteral("enable") : QStringLiteral("disable"), m_strFeatureName);
-        if (Ask(strQuestion, 36) != platform::vbYes) {
-            Set_Without_Saving(!blnTicked);
-            return;
-        }
-        // A write the database refused (reported there) puts the tick back.
-        const modDB::Row_Write written =
-            modDBFunctions::Set_Feature_Bit(blnTicked, m_lngBit, owner.lngComputerID, owner.lngUserID);
-        if (written) return;
-        Set_Without_Saving(!blnTicked);
-        dialogs::Closed_If_Owner_Gone(written, m_console, m_dialog);
-    });
 }
 
 // ---------------------------------------------------------------- one list
@@ -194,13 +71,6 @@ bool clsListEditor::Load() {
     });
     if (!blnDone) batch.Discard();
     batch.Append();
-    return blnDone;
-}
-
-bool Show_Stored_Rows(platform::ListView& list, Column_Allowance* pAllowance, const std::function<bool()>& load) {
-    list.Clear();
-    const bool blnDone = load();
-    if (pAllowance) pAllowance->Update();
     return blnDone;
 }
 
@@ -318,31 +188,6 @@ void clsListEditor::After_Label_Edit(int& Cancel, QString& NewString) {
         if (blnTwinStored || written.Not_Stored()) Reload();
     });
     if (!blnDone) Cancel = 1;
-}
-
-QString Deleted_Texts::Key(const QString& strText) const {
-    return m_match == Ignoring_Ascii_Case ? modDBFunctions::Sql_Upper(strText) : strText;
-}
-
-void Deleted_Texts::Add(const QString& strText, long lngItem, long long lngRows) {
-    m_keys.insert(Key(strText));
-    m_items.push_back(lngItem);
-    m_lngRows += lngRows;
-}
-
-std::vector<long> Deleted_Texts::Items_In(const platform::ListView& list,
-                                          const std::function<QString(long lngIndex)>& textOf) const {
-    // One listed item per stored row: rows no more than the selected items deleted means
-    // no unselected item showed a deleted text.
-    if (m_lngRows <= static_cast<long long>(m_items.size())) {
-        std::vector<long> items = m_items;
-        std::sort(items.begin(), items.end());
-        return items;
-    }
-    std::vector<long> items;
-    for (long i = 1; i <= list.Count(); ++i)
-        if (Contains(textOf ? textOf(i) : list.Text(i))) items.push_back(i);
-    return items;
 }
 
 namespace {
@@ -526,113 +371,6 @@ void clsListEditor::Import() {
     Report_Skipped_Fields(lngSkipped);
 }
 
-// ---------------------------------------------------------------- program browse
-
-void Set_Up_Program_Browse(platform::Common_Dialog& dlg) {
-    dlg.FileName.clear();
-    dlg.DialogTitle = QStringLiteral("Browse for EXE files");
-    dlg.Filter = QStringLiteral("Exe files|*.exe");
-    dlg.Flags = platform::cdlOFNExplorer | platform::cdlOFNAllowMultiselect;
-    dlg.MaxFileSize = 32767;
-}
-
-QStringList Chosen_Program_Paths(const QString& strFileName) {
-    const QStringList parts = strFileName.split(QChar(u'\0'));
-    if (parts.size() == 1) return parts;
-    QStringList paths;
-    paths.reserve(parts.size() - 1);
-    for (qsizetype i = 1; i < parts.size(); ++i) paths << parts[0] + u'\\' + parts[i];
-    return paths;
-}
-
-QString Listed_Exe_Name(const QString& strPath) {
-    constexpr qsizetype CHARS = 255;
-    // The path, cut to what fits, in the ANSI code page; padded with blanks to
-    // 255 characters and ended by a NUL.
-    QString strCut = platform::Cut_Text(strPath, CHARS);
-    QByteArray buffer = strCut.toLocal8Bit();
-    while (buffer.size() > CHARS) {
-        strCut = platform::Cut_Text(strCut, strCut.size() - 1);
-        buffer = strCut.toLocal8Bit();
-    }
-    buffer.append(QByteArray(CHARS - buffer.size(), ' '));
-    buffer.append('\0');
-    modFilterLibrary::Get_Exe_Name(buffer.data());
-    const qsizetype lngNul = buffer.indexOf('\0');
-    if (lngNul < 0 || lngNul >= CHARS)
-        throw Run_Time_Error(5, QStringLiteral("Invalid procedure call or argument"));
-    return QString::fromLocal8Bit(buffer.constData(), lngNul);
-}
-
-namespace {
-// Stores names (none listed yet, each once) for the dialog's owner and lists those
-// stored once committed. Answers the owner check (Owner_Gone when the owner's row was
-// gone, reported).
-modDB::Row_Write Store_Program_Names(const QStringList& names, frmListEditorBase& dialog, platform::ListView& list,
-                                     Column_Allowance& allowance, const QString& strIcon,
-                                     const modDBFunctions::Program_List& programs,
-                                     const std::function<void()>& fnShowStored) {
-    // Nobody can remove the owner, nor store a name, until the walk's transaction ends.
-    dialogs::Owner_Walk walk(dialog);
-    if (!walk.Began()) return walk.Owner();  // reported; an owner gone closes the dialog
-    const Policy_Owner owner = dialog.Owner();
-    const modDB::Db_Connection& hDb = walk.Connection();
-    QSet<QString> storedMeanwhile;
-    if (!modDBFunctions::Program_Names_Stored(hDb, programs, owner.lngComputerID, owner.lngUserID, names,
-                                              storedMeanwhile))
-        return walk.Owner();  // the read was reported; nothing is written
-    modDBFunctions::Owner_List_Inserts batch(hDb, QLatin1String(programs.strColumn), QLatin1String(programs.strTable),
-                                             owner.lngComputerID, owner.lngUserID, names);
-    platform::List_Batch stored(list, strIcon);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (storedMeanwhile.contains(platform::Folded_Text(names[i]))) continue;
-        if (batch.Run(i)) stored.Add(names[i]);
-        else if (!walk.Go_On_After(batch)) break;
-    }
-    if (!walk.Finish()) return walk.Owner();
-    // A name another program stored meanwhile is listed as it is stored, in its own form.
-    if (!storedMeanwhile.isEmpty()) {
-        stored.Discard();
-        fnShowStored();
-        return walk.Owner();
-    }
-    stored.Append();
-    allowance.Update();
-    return walk.Owner();
-}
-}  // namespace
-
-void Browse_Programs(platform::Common_Dialog& dlg, frmListEditorBase& dialog, platform::ListView& list,
-                     Column_Allowance& allowance, const QString& strIcon,
-                     const modDBFunctions::Program_List& programs, const std::function<void()>& fnShowStored) {
-    Error_Block([&] {
-        Set_Up_Program_Browse(dlg);
-        if (!platform::File_Dialogs().Show_Open(dlg, &dialog) || dlg.FileName.isEmpty()) return;
-        // The names first, each once and only when not listed (letter case ignored). A
-        // name the library cannot give ends them there: the names before it are still
-        // stored, and the error is reported after them.
-        QStringList names;
-        QSet<QString> folded;
-        std::exception_ptr pLibraryError;
-        try {
-            for (const QString& strPath : Chosen_Program_Paths(dlg.FileName)) {
-                const QString strName = Listed_Exe_Name(strPath);
-                if (modCommonFuns::ListView_Contains_Text(strName, list) || folded.contains(platform::Folded_Text(strName)))
-                    continue;
-                folded.insert(platform::Folded_Text(strName));
-                names << strName;
-            }
-        } catch (const Run_Time_Error&) {
-            pLibraryError = std::current_exception();
-        }
-        // An owner that is gone closed the dialog: nothing more is said.
-        if (!names.isEmpty() &&
-            Store_Program_Names(names, dialog, list, allowance, strIcon, programs, fnShowStored).Owner_Gone())
-            return;
-        if (pLibraryError) std::rethrow_exception(pLibraryError);
-    });
-}
-
 void clsListEditor::Browse(platform::Common_Dialog& dlg, const modDBFunctions::Program_List& programs) {
     Browse_Programs(dlg, m_dialog, m_list, m_allowance, m_config.strIcon, programs, [&] { Reload(); });
 }
@@ -641,28 +379,8 @@ void clsListEditor::Browse(platform::Common_Dialog& dlg, const modDBFunctions::P
 
 frmListEditorBase::frmListEditorBase(Console_Link& console, QWidget* parent) : frmFeatureDialog(console, parent) {}
 
-const platform::Image_List& frmListEditorBase::Images() {
-    static const platform::Image_List images = [] {
-        Init_List_Resources();
-        platform::Image_List list;
-        const std::pair<const char*, const char*> keys[] = {
-            {"Copy Settings", "copy_settings"},       {"Import", "import"},
-            {"Export", "export"},                     {"Blocked File Extension", "file_extension"},
-            {"Black List URL", "black_list_url"},     {"White List URL", "white_list_url"},
-            {"Blocked Window Title", "window_title"}, {"Blocked EXE", "exe"},
-            {"Email", "email"},                       {"Port", "port"},
-            {"SMTP", "smtp"},                         {"POP3", "pop3"},
-            {"Browse EXE", "browse_exe"},             {"Port Filter", "port"},
-        };
-        for (const auto& [strKey, strFile] : keys)
-            list.insert(QString::fromLatin1(strKey), QIcon(QStringLiteral(":/lists/icons/%1.svg").arg(QLatin1String(strFile))));
-        return list;
-    }();
-    return images;
-}
-
 void frmListEditorBase::Copy_Settings(const QString& strFeature, const QStringList& shownFeatures) {
-    lists::Copy_Settings(*this, strFeature, shownFeatures.isEmpty() ? QStringList{strFeature} : shownFeatures,
+    dialogs::Copy_Settings(*this, strFeature, shownFeatures.isEmpty() ? QStringList{strFeature} : shownFeatures,
                          [this] { Load_Stored(); });
 }
 

@@ -9,7 +9,15 @@
 
 #include "database/modDB.h"
 #include "database/modDBFunctions.h"
+#include "dialogs/BrowsePrograms.h"
+#include "dialogs/ColumnAllowance.h"
+#include "dialogs/CopySettings.h"
+#include "dialogs/DeletedTexts.h"
+#include "dialogs/DialogImages.h"
 #include "dialogs/FeatureDialog.h"
+#include "dialogs/FeatureEnableBox.h"
+#include "dialogs/ImportStopped.h"
+#include "dialogs/ShowStoredRows.h"
 #include "platform/Dv_Dialog.h"
 #include "platform/ListView.h"
 #include "platform/Platform.h"
@@ -29,21 +37,17 @@ class QProgressBar;
 
 namespace lists {
 
-// Opens the copy-settings dialog through the console for the calling feature's key and
-// answers what the copy may have written (nothing when the dialog could not open).
-Copied_Settings Open_Copy_Settings(Console_Link& console, const QString& strFeature);
-// Puts another opener in the dialog's place (tests); an empty one puts the dialog back.
-void Set_Copy_Settings_Opener(std::function<Copied_Settings(const QString&)> opener);
-// The Copy Settings button of a feature dialog: opens the copy dialog for strFeature
-// (the key ticked in advance) and, once it has closed, runs showCopied when the copy
-// may have written one of the features the dialog shows (shownFeatures) onto the owner
-// the console shows, so that the dialog shows what the copy stored there. A copy onto
-// other users, or of other features, leaves the dialog as it was, with whatever the
-// administrator has typed or chosen and not applied yet. A copy that found the dialog's
-// own user removed (the console lists the users as stored) closes the dialog, as every
-// write for a removed owner does.
-void Copy_Settings(dialogs::frmFeatureDialog& dialog, const QString& strFeature, const QStringList& shownFeatures,
-                   const std::function<void()>& showCopied);
+// The pieces every dialog family shares, as the list editors use them.
+using dialogs::Browse_Programs;
+using dialogs::Column_Allowance;
+using dialogs::Copy_Settings;
+using dialogs::Deleted_Texts;
+using dialogs::Feature_Enable_Box;
+using dialogs::Import_Stopped_Message;
+using dialogs::List_Inner_Width_Twips;
+using dialogs::Open_Copy_Settings;
+using dialogs::Set_Copy_Settings_Opener;
+using dialogs::Show_Stored_Rows;
 
 // How an entry's text is put in shape before it is checked and stored.
 enum class Entry_Form { As_Typed, Trimmed, Trimmed_Lower };
@@ -87,122 +91,8 @@ struct Duplicate_Check {
     QString strEditMessage;  // the edit's own wording, when it differs from Add's
 };
 
-// The width (twips) inside a list view's frame: what its columns can fill without a
-// horizontal scroll bar.
-double List_Inner_Width_Twips(const platform::ListView& list);
-
-// The shared column allowance: one column of a list view is 250 twips narrower
-// while the list holds more than its threshold of items.
-class Column_Allowance {
-public:
-    Column_Allowance(platform::ListView& list, int lngColumn, int lngThreshold)
-        : m_list(list), m_lngColumn(lngColumn), m_lngThreshold(lngThreshold) {}
-    // Sets the column's full width (twips) and applies the allowance.
-    void Set_Base_Width(double dblTwips);
-    // Narrows or widens the column to match the item count.
-    void Update();
-    bool Is_Narrow() const { return m_blnNarrow; }
-    static constexpr double ALLOWANCE = 250;
-
-private:
-    platform::ListView& m_list;
-    int m_lngColumn;
-    int m_lngThreshold;
-    bool m_blnNarrow = false;
-};
-
-// The "Enable ..." box bound to one feature bit of the owner the console shows, in
-// dialog. While the box's Tag is "DontSaveToDB" the program is setting it and a click
-// writes nothing. An owner another program removed closes dialog (the owner-gone rule,
-// dialogs::Closed_If_Owner_Gone), whether found by a read or by the write.
-class Feature_Enable_Box {
-public:
-    Feature_Enable_Box(QCheckBox& box, Flag_Word lngBit, QString strFeatureName, Console_Link& console,
-                       QDialog& dialog);
-    // Ticks the box from the owner's bit, under the guard.
-    void Load();
-    // Ticks or unticks the box to show the owner's bit, under the guard (a box that
-    // serves several lists shows the bit of the one shown).
-    void Show_Stored();
-    // The box's click handler: asks, then writes the bit or puts the tick back. A flag
-    // word that cannot be read puts the tick back at once, after the read's one box.
-    void Click();
-    // Changes the tick without writing anything.
-    void Set_Without_Saving(bool blnChecked);
-
-private:
-    // The owner's bit as stored now; false also when it cannot be read (reported).
-    bool Stored_Bit();
-
-    QCheckBox& m_box;
-    Flag_Word m_lngBit;
-    QString m_strFeatureName;
-    Console_Link& m_console;
-    QDialog& m_dialog;
-};
-
 class frmListEditorBase;
 
-// The browse dialog for program files: several may be chosen.
-void Set_Up_Program_Browse(platform::Common_Dialog& dlg);
-// The chosen files' full paths from the dialog's FileName: one path, or the folder
-// and the names of the files chosen in it, separated by NUL characters.
-QStringList Chosen_Program_Paths(const QString& strFileName);
-// The name under which the network filter library lists the program at this path.
-QString Listed_Exe_Name(const QString& strPath);
-// The browse routine of the program lists: shows the dialog and stores, for the
-// dialog's owner, the listed name of each chosen file that list does not show yet (in
-// any letter case), into programs, in one write transaction, one insert per name. A name
-// stored already, in any stored form and letter case (another program stored it since
-// the list was read), is not stored again, whatever rule the table has: the list then
-// shows what is stored (fnShowStored). Whether the walk goes on past a refused insert is
-// the walk's rule (Write_Walk); the names stored are listed under strIcon once their
-// commit succeeded, and the allowance updated. A run-time error of the network filter
-// library ends the names there: those before it are stored, then it is reported. An
-// owner whose row is gone (reported) stores nothing and closes the dialog.
-void Browse_Programs(platform::Common_Dialog& dlg, frmListEditorBase& dialog, platform::ListView& list,
-                     Column_Allowance& allowance, const QString& strIcon,
-                     const modDBFunctions::Program_List& programs, const std::function<void()>& fnShowStored);
-
-// The one box of an import that a write failed part-way: the entry, the database's
-// text and how many entries the import stored before it.
-QString Import_Stopped_Message(const QString& strEntry, const QString& strError, long lngStored);
-
-// The texts the deletes of a Remove matched, and once those deletes are committed the
-// items that leave the list: every item showing a deleted text, selected or not. A
-// delete by a shown text takes every row that shows it (the text's stored forms, and
-// for a delete that ignores ASCII letter case its twins in other cases), so the list
-// would otherwise still show rows the table no longer holds. The list is walked for
-// them only when the deletes took more rows than the selected items they ran for.
-class Deleted_Texts {
-public:
-    enum Match { Exact, Ignoring_Ascii_Case };
-    explicit Deleted_Texts(Match match) : m_match(match) {}
-    // True when a delete before took the rows of this text: it needs no delete of its own.
-    bool Contains(const QString& strText) const { return m_keys.contains(Key(strText)); }
-    // The delete of strText, run for the selected item lngItem, took lngRows rows.
-    void Add(const QString& strText, long lngItem, long long lngRows);
-    // A selected item whose text's rows a delete before took.
-    void Add_Item(long lngItem) { m_items.push_back(lngItem); }
-    bool Is_Empty() const { return m_keys.isEmpty(); }
-    // The items (1-based, in list order) whose text (textOf, the item's text when none is
-    // given) was deleted.
-    std::vector<long> Items_In(const platform::ListView& list,
-                               const std::function<QString(long lngIndex)>& textOf = {}) const;
-
-private:
-    QString Key(const QString& strText) const;
-    Match m_match;
-    QSet<QString> m_keys;
-    std::vector<long> m_items;  // the selected items deleted
-    long long m_lngRows = 0;    // the rows their deletes took
-};
-
-// Shows what is stored again, the one way for every list after a write found it not as
-// stored (a Remove or edit that found no row, a name another program stored meanwhile) or
-// after a copy wrote to it: empties the list, has load list the owner's stored rows, and
-// fits the column allowance (when given) to the count. Answers load's answer.
-bool Show_Stored_Rows(platform::ListView& list, Column_Allowance* pAllowance, const std::function<bool()>& load);
 
 // What a Remove deleted.
 struct Removed_Rows {
@@ -300,10 +190,10 @@ class frmListEditorBase : public dialogs::frmFeatureDialog {
 public:
     frmListEditorBase(Console_Link& console, QWidget* parent = nullptr);
 
-    // The icons of the family's image lists, by key.
-    static const platform::Image_List& Images();
+    // The icons of the family's image lists, by key (dialogs::Dialog_Images).
+    static const platform::Image_List& Images() { return dialogs::Dialog_Images(); }
 
-    // The Copy Settings button of the dialog (lists::Copy_Settings): what the copy wrote
+    // The Copy Settings button of the dialog (dialogs::Copy_Settings): what the copy wrote
     // of strFeature, or of shownFeatures when the dialog shows more than the one it
     // ticks, onto the owner is shown through Load_Stored.
     void Copy_Settings(const QString& strFeature, const QStringList& shownFeatures = {});

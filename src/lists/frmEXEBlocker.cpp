@@ -27,7 +27,7 @@ frmEXEBlocker::frmEXEBlocker(Console_Link& console, QWidget* parent)
     config.strImportTitle = QStringLiteral("Import Blocked EXE Names from a text file");
     m_editor = std::make_unique<lists::clsListEditor>(*this, config, *ui->txtEXEBlocker, *ui->lvwEXEBlocker, cmdlgMain);
     m_editor->Set_Duplicate_Checks({{ui->lvwEXEBlocker, QStringLiteral("EXE Name already exist!.")}});
-    m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableEXEBlocker, FEATURE_EXE_BLOCKER,
+    m_enableBox = std::make_unique<dialogs::Feature_Enable_Box>(*ui->chkEnableEXEBlocker, FEATURE_EXE_BLOCKER,
                                                              QStringLiteral("EXE Blocker"), Console(), *this);
 
     ui->lvwEXEBlocker->Add_Column(QStringLiteral("EXE Names"), 0);
@@ -80,7 +80,7 @@ void frmEXEBlocker::Load_Stored() {
 void frmEXEBlocker::Set_Caption_And_Columns() {
     setWindowTitle("EXE Blocker - " + Owner_Name());
     Activate_Layouts();
-    m_editor->Set_Base_Width(lists::List_Inner_Width_Twips(*ui->lvwEXEBlocker) - 20);
+    m_editor->Set_Base_Width(dialogs::List_Inner_Width_Twips(*ui->lvwEXEBlocker) - 20);
 }
 
 void frmEXEBlocker::Set_Tooltips() {

@@ -42,5 +42,5 @@ private:
     platform::Common_Dialog cmdlgMain;
     platform::Common_Dialog cmnDialogBrowse;
     std::unique_ptr<lists::clsListEditor> m_editor;
-    std::unique_ptr<lists::Feature_Enable_Box> m_enableBox;
+    std::unique_ptr<dialogs::Feature_Enable_Box> m_enableBox;
 };

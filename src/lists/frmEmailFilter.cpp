@@ -51,9 +51,9 @@ frmEmailFilter::frmEmailFilter(Console_Link& console, QWidget* parent)
     m_smtp->Set_Duplicate_Checks({{ui->lvwSMTPFilter, QStringLiteral("EmailAddress already exist!.")}});
     m_pop3->Set_Duplicate_Checks({{ui->lvwPOP3Filter, QStringLiteral("EmailAddress already exist!."),
                                    QStringLiteral("Email Address already exist!.")}});
-    m_smtpEnable = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableFilter, FEATURE_SMTP_FILTER, SMTP_FILTER,
+    m_smtpEnable = std::make_unique<dialogs::Feature_Enable_Box>(*ui->chkEnableFilter, FEATURE_SMTP_FILTER, SMTP_FILTER,
                                                               Console(), *this);
-    m_pop3Enable = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableFilter, FEATURE_POP3_FILTER, POP3_FILTER,
+    m_pop3Enable = std::make_unique<dialogs::Feature_Enable_Box>(*ui->chkEnableFilter, FEATURE_POP3_FILTER, POP3_FILTER,
                                                               Console(), *this);
 
     for (platform::ListView* pList : {ui->lvwSMTPFilter, ui->lvwPOP3Filter}) {
@@ -127,7 +127,7 @@ void frmEmailFilter::Load_Stored() {
 void frmEmailFilter::Set_Caption_And_Columns() {
     setWindowTitle("Email Filter - " + Owner_Name());
     Activate_Layouts();
-    const double dblTwips = lists::List_Inner_Width_Twips(*ui->lvwSMTPFilter) - 20;
+    const double dblTwips = dialogs::List_Inner_Width_Twips(*ui->lvwSMTPFilter) - 20;
     m_smtp->Set_Base_Width(dblTwips);
     m_pop3->Set_Base_Width(dblTwips);
 }

@@ -55,6 +55,6 @@ private:
     std::unique_ptr<lists::clsListEditor> m_smtp;
     std::unique_ptr<lists::clsListEditor> m_pop3;
     // The one box, bound to the bit of the list shown.
-    std::unique_ptr<lists::Feature_Enable_Box> m_smtpEnable;
-    std::unique_ptr<lists::Feature_Enable_Box> m_pop3Enable;
+    std::unique_ptr<dialogs::Feature_Enable_Box> m_smtpEnable;
+    std::unique_ptr<dialogs::Feature_Enable_Box> m_pop3Enable;
 };

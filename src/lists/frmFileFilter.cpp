@@ -31,7 +31,7 @@ frmFileFilter::frmFileFilter(Console_Link& console, QWidget* parent)
     config.strImportTitle = QStringLiteral("Import Blocked File Extension from a text file");
     m_editor = std::make_unique<lists::clsListEditor>(*this, config, *ui->txtFileExtension, *ui->lvwFileFilter, cmdlgMain);
     m_editor->Set_Duplicate_Checks({{ui->lvwFileFilter, QStringLiteral("File Extension already exist!.")}});
-    m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableFileFilter, FEATURE_FILE_FILTER,
+    m_enableBox = std::make_unique<dialogs::Feature_Enable_Box>(*ui->chkEnableFileFilter, FEATURE_FILE_FILTER,
                                                              QStringLiteral("File Filter"), Console(), *this);
 
     ui->lvwFileFilter->Add_Column(QStringLiteral("File Extension"), 0);
@@ -80,7 +80,7 @@ void frmFileFilter::Load_Stored() {
 void frmFileFilter::Set_Caption_And_Columns() {
     setWindowTitle("File Filter - " + Owner_Name());
     Activate_Layouts();
-    m_editor->Set_Base_Width(lists::List_Inner_Width_Twips(*ui->lvwFileFilter) - 20);
+    m_editor->Set_Base_Width(dialogs::List_Inner_Width_Twips(*ui->lvwFileFilter) - 20);
 }
 
 void frmFileFilter::Set_Tooltips() {

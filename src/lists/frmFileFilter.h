@@ -40,5 +40,5 @@ private:
     std::unique_ptr<Ui::frmFileFilter> ui;
     platform::Common_Dialog cmdlgMain;
     std::unique_ptr<lists::clsListEditor> m_editor;
-    std::unique_ptr<lists::Feature_Enable_Box> m_enableBox;
+    std::unique_ptr<dialogs::Feature_Enable_Box> m_enableBox;
 };

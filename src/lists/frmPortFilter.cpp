@@ -59,15 +59,15 @@ frmPortFilter::frmPortFilter(Console_Link& console, QWidget* parent)
                 ui->lvwPortFilter,
                 QStringLiteral("Please enter a valid Port Number!"),
                 QStringLiteral("Port Number already exist!"),
-                std::make_unique<lists::Column_Allowance>(*ui->lvwPortFilter, PROTOCOL_COLUMN, THRESHOLD)};
+                std::make_unique<dialogs::Column_Allowance>(*ui->lvwPortFilter, PROTOCOL_COLUMN, THRESHOLD)};
     m_blocking = {ui->cboBFilter,
                   ui->cboBProtocol,
                   ui->txtBPortNumber,
                   ui->lvwPortBlocking,
                   QStringLiteral("Please enter a valid Port Number!."),
                   QStringLiteral("Port Number already exist!."),
-                  std::make_unique<lists::Column_Allowance>(*ui->lvwPortBlocking, PROTOCOL_COLUMN, THRESHOLD)};
-    m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnablePortFilter, FEATURE_PORT_FILTER,
+                  std::make_unique<dialogs::Column_Allowance>(*ui->lvwPortBlocking, PROTOCOL_COLUMN, THRESHOLD)};
+    m_enableBox = std::make_unique<dialogs::Feature_Enable_Box>(*ui->chkEnablePortFilter, FEATURE_PORT_FILTER,
                                                              QStringLiteral("Port Blocking and Filtering"),
                                                              Console(), *this);
 
@@ -149,7 +149,7 @@ void frmPortFilter::Set_Caption_And_Columns() {
         const double dblProtocol = platform::Pixels_To_Twips(pList->cboProtocol->width(), pList->lvw);
         pList->lvw->Set_Column_Width(1, dblType);
         pList->allowance->Set_Base_Width(dblProtocol);
-        pList->lvw->Set_Column_Width(3, lists::List_Inner_Width_Twips(*pList->lvw) - dblType - dblProtocol - 20);
+        pList->lvw->Set_Column_Width(3, dialogs::List_Inner_Width_Twips(*pList->lvw) - dblType - dblProtocol - 20);
     }
 }
 
@@ -314,7 +314,7 @@ void frmPortFilter::Remove_From(Port_List& list, bool blnBlocking) {
 }
 
 void frmPortFilter::Reload_List(Port_List& list, bool blnBlocking) {
-    lists::Show_Stored_Rows(*list.lvw, nullptr, [&] {
+    dialogs::Show_Stored_Rows(*list.lvw, nullptr, [&] {
         Load_List(list, blnBlocking);
         return true;
     });

@@ -52,7 +52,7 @@ private:
         platform::ListView* lvw;
         QString strRefusedPort;
         QString strListedPort;
-        std::unique_ptr<lists::Column_Allowance> allowance;
+        std::unique_ptr<dialogs::Column_Allowance> allowance;
     };
 
     void Form_Load();
@@ -84,5 +84,5 @@ private:
     std::unique_ptr<Ui::frmPortFilter> ui;
     Port_List m_filter;
     Port_List m_blocking;
-    std::unique_ptr<lists::Feature_Enable_Box> m_enableBox;
+    std::unique_ptr<dialogs::Feature_Enable_Box> m_enableBox;
 };

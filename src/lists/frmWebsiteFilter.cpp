@@ -53,7 +53,7 @@ frmWebsiteFilter::frmWebsiteFilter(Console_Link& console, QWidget* parent)
                                    {ui->lvwWhiteList, QStringLiteral("URL already exist in White List!.")}});
     m_white->Set_Duplicate_Checks({{ui->lvwBlackList, QStringLiteral("URL already exist in Black List!.")},
                                    {ui->lvwWhiteList, QStringLiteral("URL already exist!.")}});
-    m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableUrlFilter, FEATURE_WEBSITE_FILTER,
+    m_enableBox = std::make_unique<dialogs::Feature_Enable_Box>(*ui->chkEnableUrlFilter, FEATURE_WEBSITE_FILTER,
                                                              QStringLiteral("WebSite Filter"), Console(), *this);
 
     for (platform::ListView* pList : {ui->lvwBlackList, ui->lvwWhiteList}) {
@@ -134,7 +134,7 @@ void frmWebsiteFilter::Load_Stored() {
 void frmWebsiteFilter::Set_Caption_And_Columns() {
     setWindowTitle("Website Filter - " + Owner_Name());
     Activate_Layouts();
-    const double dblTwips = lists::List_Inner_Width_Twips(*ui->lvwBlackList) - 20;
+    const double dblTwips = dialogs::List_Inner_Width_Twips(*ui->lvwBlackList) - 20;
     m_black->Set_Base_Width(dblTwips);
     m_white->Set_Base_Width(dblTwips);
 }

@@ -53,5 +53,5 @@ private:
     platform::Common_Dialog cmnWLDilog;
     std::unique_ptr<lists::clsListEditor> m_black;
     std::unique_ptr<lists::clsListEditor> m_white;
-    std::unique_ptr<lists::Feature_Enable_Box> m_enableBox;
+    std::unique_ptr<dialogs::Feature_Enable_Box> m_enableBox;
 };

@@ -27,7 +27,7 @@ frmWindowBlocker::frmWindowBlocker(Console_Link& console, QWidget* parent)
     config.strImportTitle = QStringLiteral("Import Blocked Window Titles from a text file");
     m_editor = std::make_unique<lists::clsListEditor>(*this, config, *ui->txtWindowBlocker, *ui->lvwWindowBlocker, cmdlgMain);
     m_editor->Set_Duplicate_Checks({{ui->lvwWindowBlocker, QStringLiteral("Window Title already exist!.")}});
-    m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableWindowBlocker, FEATURE_WINDOW_BLOCKER,
+    m_enableBox = std::make_unique<dialogs::Feature_Enable_Box>(*ui->chkEnableWindowBlocker, FEATURE_WINDOW_BLOCKER,
                                                              QStringLiteral("Window Blocker"), Console(), *this);
 
     ui->lvwWindowBlocker->Add_Column(QStringLiteral("Window Title"), 0);
@@ -76,7 +76,7 @@ void frmWindowBlocker::Load_Stored() {
 void frmWindowBlocker::Set_Caption_And_Columns() {
     setWindowTitle("Window Blocker - " + Owner_Name());
     Activate_Layouts();
-    m_editor->Set_Base_Width(lists::List_Inner_Width_Twips(*ui->lvwWindowBlocker) - 20);
+    m_editor->Set_Base_Width(dialogs::List_Inner_Width_Twips(*ui->lvwWindowBlocker) - 20);
 }
 
 void frmWindowBlocker::Set_Tooltips() {

@@ -71,7 +71,7 @@ frmReporting::frmReporting(Console_Link& console, QWidget* parent)
     platform::Fit_Combo_Width(*cboSortBy, allSortNames);
 
     for (size_t k = 0; k < Kinds().size(); ++k)
-        m_enableBoxes[k] = std::make_unique<lists::Feature_Enable_Box>(
+        m_enableBoxes[k] = std::make_unique<dialogs::Feature_Enable_Box>(
             *ui->chkEnableReporting, Kinds()[k].lngBit, QString::fromLatin1(Kinds()[k].strCaption),
             m_console, *this);
 

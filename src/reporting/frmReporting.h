@@ -9,7 +9,7 @@
 // it reaches only through the Console_Link it is handed.
 
 #include "platform/Dv_Dialog.h"
-#include "lists/ListEditor.h"
+#include "dialogs/FeatureEnableBox.h"
 #include "services/ConsoleLink.h"
 
 #include <QDialog>
@@ -77,5 +77,5 @@ private:
     std::unique_ptr<Ui::frmReporting> ui;
     Console_Link& m_console;
     // The logging switch of each kind (bit and caption), in kind order.
-    std::array<std::unique_ptr<lists::Feature_Enable_Box>, 4> m_enableBoxes;
+    std::array<std::unique_ptr<dialogs::Feature_Enable_Box>, 4> m_enableBoxes;
 };

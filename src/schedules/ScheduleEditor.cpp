@@ -117,7 +117,7 @@ void frmScheduleEditorBase::Bind_Controls(const Schedule_Controls& controls) {
     for (const char* strColumn : {"Scheduler", "From", "To", "Day/Months"}) list.Add_Column(QLatin1String(strColumn), 0);
     list.Set_Multi_Select(true);
     list.Set_Image_List(&Schedule_Images());
-    m_allowance = std::make_unique<lists::Column_Allowance>(list, 4, m_config.lngThreshold);
+    m_allowance = std::make_unique<dialogs::Column_Allowance>(list, 4, m_config.lngThreshold);
 
     connect(m_c.cboScheduler, &QComboBox::currentIndexChanged, this, [this] { cboScheduler_Click(); });
     connect(lvwDays, &ListView::ItemClick, this, &frmScheduleEditorBase::lvwDays_ItemClick);
@@ -179,7 +179,7 @@ void frmScheduleEditorBase::Set_Caption_And_Columns() {
     list.Set_Column_Width(1, dblType);
     list.Set_Column_Width(2, dblFrom);
     list.Set_Column_Width(3, dblTo);
-    m_allowance->Set_Base_Width(lists::List_Inner_Width_Twips(list) - dblType - dblFrom - dblTo - 20);
+    m_allowance->Set_Base_Width(dialogs::List_Inner_Width_Twips(list) - dblType - dblFrom - dblTo - 20);
 }
 
 void frmScheduleEditorBase::Set_Tooltips() {
@@ -377,7 +377,7 @@ modDB::Row_Write frmScheduleEditorBase::Update_Schedule_In_DB(long lngSchID, con
 }
 
 void frmScheduleEditorBase::Show_Stored_Schedules() {
-    lists::Show_Stored_Rows(*m_c.lvwSchedules, nullptr, [&] {
+    dialogs::Show_Stored_Rows(*m_c.lvwSchedules, nullptr, [&] {
         Load_Schedules();
         return true;
     });

@@ -61,7 +61,7 @@ frmApplicationScheduler::frmApplicationScheduler(Console_Link& console, QWidget*
     controls.cmdClose = ui->cmdClose;
     Bind_Controls(controls);
 
-    m_enableBox = std::make_unique<lists::Feature_Enable_Box>(*ui->chkEnableApplicationScheduler, FEATURE_APP_SCHEDULER,
+    m_enableBox = std::make_unique<dialogs::Feature_Enable_Box>(*ui->chkEnableApplicationScheduler, FEATURE_APP_SCHEDULER,
                                                              QStringLiteral("Application Scheduler"),
                                                              Console(), *this);
     connect(ui->chkEnableApplicationScheduler, &QCheckBox::toggled, this,

@@ -41,5 +41,5 @@ private:
                                 const QString& strFromTime, const QString& strToTime);
 
     std::unique_ptr<Ui::frmApplicationScheduler> ui;
-    std::unique_ptr<lists::Feature_Enable_Box> m_enableBox;
+    std::unique_ptr<dialogs::Feature_Enable_Box> m_enableBox;
 };

@@ -1,6 +1,7 @@
 #include "schedules/frmDeviceSettings.h"
 #include "dialogs/SettingsApply.h"
-#include "lists/ListEditor.h"
+#include "dialogs/CopySettings.h"
+#include "platform/Platform.h"
 #include "ui_frmDeviceSettings.h"
 
 #include "database/ValueSets.h"
@@ -187,5 +188,5 @@ void frmDeviceSettings::cmdApply_Click() {
 
 // No copy writes the device lock: the dialog stays as it is, a choice not applied too.
 void frmDeviceSettings::cmdCopySettings_Click() {
-    lists::Copy_Settings(*this, QStringLiteral("Device Settings"), {}, {});
+    dialogs::Copy_Settings(*this, QStringLiteral("Device Settings"), {}, {});
 }

@@ -60,7 +60,7 @@ frmInternetSettings::frmInternetSettings(Console_Link& console, QWidget* parent)
     list.Set_Multi_Select(true);
     list.Set_Image_List(&ilsInternetSettingsSmall);
     // Narrow from the threshold's item on: while more than one item fewer are listed.
-    m_allowance = std::make_unique<lists::Column_Allowance>(list, 1, m_lngScrollThreshold - 1);
+    m_allowance = std::make_unique<dialogs::Column_Allowance>(list, 1, m_lngScrollThreshold - 1);
 
     connect(ui->cboWindowType, &QComboBox::currentIndexChanged, this, &frmInternetSettings::cboWindowType_Click);
     connect(ui->txtBlMessage, &QPlainTextEdit::textChanged, this, &frmInternetSettings::txtBlMessage_Change);
@@ -103,7 +103,7 @@ void frmInternetSettings::Set_Caption_And_Columns() {
     setWindowTitle("Internet Settings - " + Owner_Name());
     ui->lvwBypassedExe->Add_Column(QStringLiteral("EXE Name"), 0);
     Activate_Layouts();
-    m_allowance->Set_Base_Width(lists::List_Inner_Width_Twips(*ui->lvwBypassedExe) - 20);
+    m_allowance->Set_Base_Width(dialogs::List_Inner_Width_Twips(*ui->lvwBypassedExe) - 20);
 }
 
 void frmInternetSettings::Set_Tooltips() {
@@ -252,7 +252,7 @@ void frmInternetSettings::List_Bypassed_Exe(const QString& strName) {
 }
 
 void frmInternetSettings::Show_Stored_Bypassed_Exes() {
-    lists::Show_Stored_Rows(*ui->lvwBypassedExe, m_allowance.get(), [&] {
+    dialogs::Show_Stored_Rows(*ui->lvwBypassedExe, m_allowance.get(), [&] {
         Load_Bypassed_Exe_List();
         return true;
     });
@@ -325,7 +325,7 @@ void frmInternetSettings::cmdRemove_Click() {
         // whether the walk goes on past it is the walk's rule. A name is one program in
         // any letter case: its delete takes every row of the name, so a selected twin
         // needs no delete of its own.
-        lists::Deleted_Texts deleted(lists::Deleted_Texts::Ignoring_Ascii_Case);  // as the database compares them
+        dialogs::Deleted_Texts deleted(dialogs::Deleted_Texts::Ignoring_Ascii_Case);  // as the database compares them
         for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
             const QString strName = list.Text(*it);
             if (deleted.Contains(strName)) {
@@ -356,7 +356,7 @@ void frmInternetSettings::cmdRemove_Click() {
 }
 
 void frmInternetSettings::cmdBrowseExe_Click() {
-    lists::Browse_Programs(cmnDialogBrowse, *this, *ui->lvwBypassedExe, *m_allowance, BYPASSED_EXE,
+    dialogs::Browse_Programs(cmnDialogBrowse, *this, *ui->lvwBypassedExe, *m_allowance, BYPASSED_EXE,
                            modDBFunctions::ALWAYS_ALLOWED_PROGRAMS, [&] { Show_Stored_Bypassed_Exes(); });
 }
 

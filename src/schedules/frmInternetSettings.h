@@ -53,7 +53,7 @@ private:
     platform::Image_List ilsInternetSettingsSmall;
     // The program list's column is narrow while this many programs or more are listed.
     long m_lngScrollThreshold = 8;
-    std::unique_ptr<lists::Column_Allowance> m_allowance;
+    std::unique_ptr<dialogs::Column_Allowance> m_allowance;
     // What the message settings showed as loaded (or as an Apply stored them): only what
     // the administrator changed against them is written; the rest stays as stored.
     int m_intShownType = -1;

@@ -46,7 +46,7 @@ protected:
     }
     void Select_Only(std::initializer_list<long> items) { Dialog_Test::Select_Only("lvwUsers", items); }
     bool Rename(long lngIndex, const QString& strText) { return Edit_In_Place("lvwUsers", "cmdEdit", lngIndex, strText); }
-    double Full_Width() const { return lists::List_Inner_Width_Twips(*List()) - 20; }
+    double Full_Width() const { return dialogs::List_Inner_Width_Twips(*List()) - 20; }
 
 };
 

@@ -56,7 +56,7 @@ protected:
         return file.readAll();
     }
     double Full_Width() const {
-        return lists::List_Inner_Width_Twips(*List()) - 20;
+        return dialogs::List_Inner_Width_Twips(*List()) - 20;
     }
     void Insert_Users(int intCount) {
         Exec(QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "

@@ -33,7 +33,7 @@ class ConsoleLinkTest : public test::Dialog_Test {
 protected:
     void SetUp() override {
         Dialog_Test::SetUp();
-        lists::Set_Copy_Settings_Opener(nullptr);
+        dialogs::Set_Copy_Settings_Opener(nullptr);
         m_lngAlice = Insert_User("alice");
         m_lngBob = Insert_User("bob");
         link.owner.lngUserID = m_lngAlice;

@@ -154,7 +154,7 @@ TEST_P(ListEditorTest, LoadShowsOnlyTheOwnersEntriesUnderTheUsersName) {
     EXPECT_EQ(dialog->windowTitle(), QString(M().strCaption) + " - alice");
     EXPECT_EQ(Listed(), QStringList{M().strSample});
     // The column fills the list less 20 twips: no horizontal scroll bar.
-    EXPECT_NEAR(List()->Column_Width(1), lists::List_Inner_Width_Twips(*List()) - 20, 16);
+    EXPECT_NEAR(List()->Column_Width(1), dialogs::List_Inner_Width_Twips(*List()) - 20, 16);
 }
 
 TEST_P(ListEditorTest, AddStoresListsAndClearsTheBoxAndRefusesADuplicateInAnyCase) {

@@ -122,14 +122,14 @@ TEST_F(WindowBlockerTest, WithTwentyFiveTitlesAnotherLeavesTheColumnAsItIs) {
     Open<frmWindowBlocker>();
     auto* list = Find<ListView>("lvwWindowBlocker");
     const double dblNarrow = list->Column_Width(1);
-    EXPECT_NEAR(dblNarrow, lists::List_Inner_Width_Twips(*list) - 20 - 250, 16);
+    EXPECT_NEAR(dblNarrow, dialogs::List_Inner_Width_Twips(*list) - 20 - 250, 16);
     Add("txtWindowBlocker", "cmdAdd", "Title 26");
     EXPECT_DOUBLE_EQ(list->Column_Width(1), dblNarrow);
 }
 
 TEST_F(WindowBlockerTest, TooltipsAndCopySettingsKey) {
     QString strKey;
-    lists::Set_Copy_Settings_Opener([&](const QString& strFeature) {
+    dialogs::Set_Copy_Settings_Opener([&](const QString& strFeature) {
         strKey = strFeature;
         return Copied_Settings();
     });
@@ -140,7 +140,7 @@ TEST_F(WindowBlockerTest, TooltipsAndCopySettingsKey) {
     EXPECT_EQ(Find<QWidget>("chkEnableWindowBlocker")->toolTip(), "Click to enable or disable the Window Blocker");
     EXPECT_EQ(Find<QWidget>("cmdCopySettings")->toolTip(), "Copy Settings");
     Click("cmdCopySettings");
-    lists::Set_Copy_Settings_Opener(nullptr);
+    dialogs::Set_Copy_Settings_Opener(nullptr);
     EXPECT_EQ(strKey, "Window Blocker");
 }
 
@@ -319,7 +319,7 @@ TEST_F(EmailFilterTest, RemoteModeStillSwitchesListsAndLeavesExportAndCopy) {
 
 TEST_F(EmailFilterTest, TooltipsAndCopySettingsKeys) {
     QStringList keys;
-    lists::Set_Copy_Settings_Opener([&](const QString& strFeature) {
+    dialogs::Set_Copy_Settings_Opener([&](const QString& strFeature) {
         keys << strFeature;
         return Copied_Settings();
     });
@@ -334,7 +334,7 @@ TEST_F(EmailFilterTest, TooltipsAndCopySettingsKeys) {
     EXPECT_EQ(Find<QWidget>("cmdPOP3CopySettings")->toolTip(), "Copy Settings");
     Click("cmdSMTPCopySettings");
     Click("cmdPOP3CopySettings");
-    lists::Set_Copy_Settings_Opener(nullptr);
+    dialogs::Set_Copy_Settings_Opener(nullptr);
     EXPECT_EQ(keys, (QStringList{"SMTP Filter", "POP3 Filter"}));
 }
 
@@ -564,7 +564,7 @@ TEST_F(EXEBlockerTest, RemoteModeDisablesBrowseWithTheEditingControls) {
 
 TEST_F(EXEBlockerTest, TooltipsExportNameAndCopySettingsKey) {
     QString strKey;
-    lists::Set_Copy_Settings_Opener([&](const QString& strFeature) {
+    dialogs::Set_Copy_Settings_Opener([&](const QString& strFeature) {
         strKey = strFeature;
         return Copied_Settings();
     });
@@ -581,7 +581,7 @@ TEST_F(EXEBlockerTest, TooltipsExportNameAndCopySettingsKey) {
     ASSERT_EQ(fileDialog->saved.size(), 1u);
     EXPECT_EQ(fileDialog->saved[0].DialogTitle, "Export Blocked EXE Names as text file");
     Click("cmdCopySettings");
-    lists::Set_Copy_Settings_Opener(nullptr);
+    dialogs::Set_Copy_Settings_Opener(nullptr);
     EXPECT_EQ(strKey, "EXE Blocker");
 }
 

@@ -58,7 +58,7 @@ const Side SIDES[] = {
 class Port_Filter_Fixture : public test::Owner_Dialog_Test {
 protected:
     void TearDown() override {
-        lists::Set_Copy_Settings_Opener(nullptr);
+        dialogs::Set_Copy_Settings_Opener(nullptr);
         Owner_Dialog_Test::TearDown();
     }
 
@@ -134,7 +134,7 @@ TEST_P(PortListTest, OpensOnItsDefaultsWithItsOwnFrameAndThreeColumnsFillingTheL
     EXPECT_NEAR(pList->Column_Width(1), platform::Pixels_To_Twips(Type()->width(), pList), 16);
     EXPECT_NEAR(pList->Column_Width(2), platform::Pixels_To_Twips(Protocol()->width(), pList), 16);
     EXPECT_NEAR(pList->Column_Width(1) + pList->Column_Width(2) + pList->Column_Width(3),
-                lists::List_Inner_Width_Twips(*pList) - 20, 16);
+                dialogs::List_Inner_Width_Twips(*pList) - 20, 16);
 }
 
 TEST_P(PortListTest, AddStoresTheTripleListsItAndHandsTheFocusToTheTypeCombo) {
@@ -495,7 +495,7 @@ TEST_P(PortListTest, ProtocolColumnIsNarrowExactlyWhileMoreThanTwentyAreListed) 
 TEST_P(PortListTest, RemoteModeLeavesTheListChoiceCopySettingsAndClose) {
     modGlobal::Is_Remote_Mode = true;
     QStringList keys;
-    lists::Set_Copy_Settings_Opener([&](const QString& strFeature) {
+    dialogs::Set_Copy_Settings_Opener([&](const QString& strFeature) {
         keys << strFeature;
         return Copied_Settings();
     });
@@ -509,7 +509,7 @@ TEST_P(PortListTest, RemoteModeLeavesTheListChoiceCopySettingsAndClose) {
     Find<QToolButton>(S().strCopy)->click();
     EXPECT_EQ(keys, QStringList{"Port Blocking And Filtering"});
     EXPECT_EQ(Find<QToolButton>(S().strCopy)->icon().cacheKey(),
-              lists::frmListEditorBase::Images().value("Copy Settings").cacheKey());
+              dialogs::Dialog_Images().value("Copy Settings").cacheKey());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, PortListTest, ::testing::ValuesIn(SIDES),
@@ -651,7 +651,7 @@ TEST_F(PortFilterTest, EnableBoxAsksAndWritesBitTwoOnlyOnYes) {
 
 TEST_F(PortFilterTest, ToolTipsAndBothCopyButtonsKey) {
     QStringList keys;
-    lists::Set_Copy_Settings_Opener([&](const QString& strFeature) {
+    dialogs::Set_Copy_Settings_Opener([&](const QString& strFeature) {
         keys << strFeature;
         return Copied_Settings();
     });

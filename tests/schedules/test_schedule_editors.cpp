@@ -72,7 +72,7 @@ protected:
     }
     void TearDown() override {
         dialog.reset();
-        lists::Set_Copy_Settings_Opener({});
+        dialogs::Set_Copy_Settings_Opener({});
         Console_Test::TearDown();
     }
 
@@ -195,7 +195,7 @@ TEST_P(ScheduleEditorTest, LoadListsTheOwnersSchedulesOfItsKindUnderTheUsersName
     const double dblType = platform::Pixels_To_Twips(Type()->width(), List());
     EXPECT_NEAR(List()->Column_Width(1), dblType, 16);
     const double dblUsed = List()->Column_Width(1) + List()->Column_Width(2) + List()->Column_Width(3);
-    EXPECT_NEAR(List()->Column_Width(4), lists::List_Inner_Width_Twips(*List()) - dblUsed - 20, 16);
+    EXPECT_NEAR(List()->Column_Width(4), dialogs::List_Inner_Width_Twips(*List()) - dblUsed - 20, 16);
     EXPECT_GT(List()->Column_Width(4), 500);
     EXPECT_EQ(Type()->toolTip(), M().strTypeTip);
 }
@@ -596,7 +596,7 @@ TEST_P(ScheduleEditorTest, RemoteModeLeavesOnlyCopySettingsAndClose) {
 
 TEST_P(ScheduleEditorTest, CopySettingsOpensTheCopyDialogForThisFeature) {
     QStringList features;
-    lists::Set_Copy_Settings_Opener([&](const QString& strFeature) {
+    dialogs::Set_Copy_Settings_Opener([&](const QString& strFeature) {
         features << strFeature;
         return Copied_Settings();
     });
@@ -611,7 +611,7 @@ TEST_P(ScheduleEditorTest, CopySettingsOpensTheCopyDialogForThisFeature) {
 // Save then finds the row gone, says so once and shows the list as stored.
 TEST_P(ScheduleEditorTest, ACopyOntoTheOwnerListsWhatIsStoredAndKeepsTheEditInProgress) {
     const long lngEdited = Schedule(1, 0, 0, "07:00", "08:00");
-    lists::Set_Copy_Settings_Opener([&](const QString& strFeature) {
+    dialogs::Set_Copy_Settings_Opener([&](const QString& strFeature) {
         Exec(QString("DELETE FROM SCH_TBL WHERE SCH_ID=%1").arg(lngEdited));
         Schedule(2, 2, 0, "09:00", "10:00");
         Copied_Settings copied;
@@ -642,7 +642,7 @@ TEST_P(ScheduleEditorTest, ACopyOntoTheOwnerListsWhatIsStoredAndKeepsTheEditInPr
 TEST_P(ScheduleEditorTest, ACopyOntoOthersLeavesTheEditAndTheListAsTheyWere) {
     Schedule(1, 0, 0, "07:00", "08:00");
     const long lngBob = Insert_User("bob");
-    lists::Set_Copy_Settings_Opener([&](const QString& strFeature) {
+    dialogs::Set_Copy_Settings_Opener([&](const QString& strFeature) {
         Copied_Settings copied;
         copied.Add(strFeature, lngBob);
         copied.Add(QStringLiteral("File Filter"), m_lngUser);

@@ -293,7 +293,7 @@ TEST_F(DeviceSettingsTest, TheDialogShowsTheUsersCaptionTheDevicePicturesAndTheO
 TEST_F(DeviceSettingsTest, InRemoteModeTheOptionsAndApplyAreDisabledAndCopySettingsStillOpens) {
     modGlobal::Is_Remote_Mode = true;
     QStringList keys;
-    lists::Set_Copy_Settings_Opener([&](const QString& strFeature) {
+    dialogs::Set_Copy_Settings_Opener([&](const QString& strFeature) {
         keys << strFeature;
         return Copied_Settings();
     });
@@ -304,7 +304,7 @@ TEST_F(DeviceSettingsTest, InRemoteModeTheOptionsAndApplyAreDisabledAndCopySetti
     EXPECT_TRUE(Enabled("cmdClose"));
     ASSERT_TRUE(Enabled("cmdCopySettings"));
     Click("cmdCopySettings");
-    lists::Set_Copy_Settings_Opener(nullptr);
+    dialogs::Set_Copy_Settings_Opener(nullptr);
     EXPECT_EQ(keys, QStringList{"Device Settings"});
 }
 

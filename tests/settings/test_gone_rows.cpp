@@ -49,7 +49,7 @@ public:
         m_lngBob = Insert_User("bob");
     }
     void TearDown() override {
-        lists::Set_Copy_Settings_Opener({});
+        dialogs::Set_Copy_Settings_Opener({});
         Owner_Dialog_Test::TearDown();
     }
 
@@ -228,7 +228,7 @@ TEST_F(SchedulerCopyTest, RemoveAndSaveAfterCopyingAnotherUsersSchedulesOntoTheU
     Run("INSERT INTO SCH_TBL (SCH_FOR,SCH_SUB_TYPE,D_W_M,WEEKDAYS,MONTHS,FROM_TIME,TO_TIME,COMPUTER_ID,USER_ID) "
         "VALUES (1,0,1,0,0,'07:00','08:00',0,%2), (1,0,1,0,0,'13:00','14:00',0,%2)");
     const long lngBob = m_lngBob, lngAlice = m_lngUser;
-    lists::Set_Copy_Settings_Opener([&](const QString& strFeature) {
+    dialogs::Set_Copy_Settings_Opener([&](const QString& strFeature) {
         const modCopySettings::Copy_Feature* pFeature = modCopySettings::Find_Copy_Feature(strFeature);
         if (!pFeature) return Copied_Settings();
         modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());

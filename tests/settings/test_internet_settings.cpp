@@ -72,7 +72,7 @@ protected:
         EXPECT_EQ(boxes[0].strText, "Are you sure you want to delete the selected Exe(s)?");
         EXPECT_EQ(boxes[0].lngStyle, 36);
     }
-    double Full_Width() const { return lists::List_Inner_Width_Twips(*List()) - 20; }
+    double Full_Width() const { return dialogs::List_Inner_Width_Twips(*List()) - 20; }
     // The network filter library as built, in the program folder.
     void Put_Filter_Library() {
         ASSERT_TRUE(QFile::copy(QStringLiteral(DV_LHDVSOCK_FILE), modFilterLibrary::Library_File()));
