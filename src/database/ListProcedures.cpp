@@ -1,5 +1,6 @@
 // Multi-row policies of an owner: the per-owner lists, the always-allowed programs,
 // schedules, ports and the user exception list.
+#include "database/LetterCase.h"
 #include "database/modDBFunctions.h"
 
 #include "platform/TextCut.h"
@@ -240,16 +241,18 @@ bool Delete_Bypass_Exe(const Db_Connection& hDb, Query_Result& arrResult, long l
 // ---- Lists of program names ----
 
 namespace {
-// One pass over the rows strOwner selects, each read as the list reads it: a name in
-// another letter case or code page is found as the list would find it.
+// One pass over the rows strOwner selects, each read as the list reads it and keyed by
+// the list's rule for an added text (Letter_Case_Of): a name in another letter case or
+// code page is found as the list would find it.
 bool Folded_Names_Stored(const Db_Connection& hDb, const QString& strTable, const QString& strColumn,
                          const QString& strOwner, const QStringList& names, QSet<QString>& stored) {
+    const Letter_Case rule = Letter_Case_Of(strTable).added;
     QSet<QString> folded;
-    for (const QString& strName : names) folded.insert(platform::Folded_Text(strName));
+    for (const QString& strName : names) folded.insert(Letter_Case_Key(rule, strName));
     QSet<QString> found;
     if (!modDB::For_Each_Row(hDb, "SELECT " + strColumn + " FROM " + strTable + " WHERE " + strOwner,
                              [&](const QStringList& row) {
-                                 QString strFolded = platform::Folded_Text(row.value(0));
+                                 QString strFolded = Letter_Case_Key(rule, row.value(0));
                                  if (folded.contains(strFolded)) found.insert(std::move(strFolded));
                              }))
         return false;

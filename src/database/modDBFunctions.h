@@ -3,6 +3,7 @@
 // Each returns true on success; out parameters are set only on success. Failures
 // are reported by the database layer (one critical box and an "E: " log line).
 
+#include "database/LetterCase.h"
 #include "database/modDB.h"
 #include "services/modCommonFuns.h"
 
@@ -156,9 +157,9 @@ Row_Write Rename_Unless_Twin(const QString& strTwinSelect, bool& blnTwinStored,
                              const std::function<Row_Write(const Db_Connection&)>& rename);
 
 // ---- Names of users and user exceptions ----
-// The two tables of names. A name is one person's in any letter case (ASCII, as the
-// database's UPPER() folds it) and in any stored form of its text: two rows whose names
-// read so are twins.
+// The two tables of names. A name is one person's in any letter case (Letter_Case::Ascii,
+// as the database's UPPER() folds it) and in any stored form of its text: two rows whose
+// names read so are twins.
 enum class Named_Rows { Users, User_Exceptions };
 // The condition "the row's name is a twin of strName".
 QString Name_Twin_Condition(Named_Rows rows, const QString& strName);
@@ -478,8 +479,8 @@ struct Program_List {
 };
 inline constexpr Program_List BLOCKED_PROGRAMS{"EXE_TBL", "EXE_NAME", false};
 inline constexpr Program_List ALWAYS_ALLOWED_PROGRAMS{"BYPASS_EXE_TBL", "BYPASS_EXE", true};
-// Which of names the owner's list holds already, in any stored form and any letter case
-// as the list compares them (platform::Folded_Text): their folded texts go into stored.
+// Which of names the owner's list holds already, in any stored form and by the list's rule
+// for an added text (Letter_Case_Of(table).added): their keys (Letter_Case_Key) go into stored.
 // Read on the caller's connection, inside its write transaction, so that what it finds
 // stays so until the commit: a name found is not stored again, whatever rule the table
 // has. False when the read failed (reported).
@@ -608,7 +609,8 @@ private:
 };
 
 // The deletes of always-allowed programs of one owner by name: every row whose name
-// equals it ignoring letter case, in any stored form (as Delete_Bypass_Exe).
+// equals it by the list's rule for a Remove (Letter_Case::Ascii, in SQL), in any stored
+// form (as Delete_Bypass_Exe).
 class Bypass_Exe_Deletes : public Listed_Row_Deletes {
 public:
     explicit Bypass_Exe_Deletes(const Owner_Trans& trans);

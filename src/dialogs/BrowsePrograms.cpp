@@ -60,6 +60,7 @@ modDB::Row_Write Store_Program_Names(const QStringList& names, frmFeatureDialog&
     if (!walk.Began()) return walk.Owner();  // reported; an owner gone closes the dialog
     const Policy_Owner owner = dialog.Owner();
     const modDB::Db_Connection& hDb = walk.Connection();
+    const modDBFunctions::Letter_Case rule = modDBFunctions::Letter_Case_Of(QLatin1String(programs.strTable)).added;
     QSet<QString> storedMeanwhile;
     if (!modDBFunctions::Program_Names_Stored(hDb, programs, owner.lngComputerID, owner.lngUserID, names,
                                               storedMeanwhile))
@@ -68,7 +69,7 @@ modDB::Row_Write Store_Program_Names(const QStringList& names, frmFeatureDialog&
                                              owner.lngComputerID, owner.lngUserID, names);
     platform::List_Batch stored(list, strIcon);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (storedMeanwhile.contains(platform::Folded_Text(names[i]))) continue;
+        if (storedMeanwhile.contains(modDBFunctions::Letter_Case_Key(rule, names[i]))) continue;
         if (batch.Run(i)) stored.Add(names[i]);
         else if (!walk.Go_On_After(batch)) break;
     }
@@ -100,6 +101,7 @@ void Browse_Programs(platform::Common_Dialog& dlg, frmFeatureDialog& dialog, pla
         try {
             for (const QString& strPath : Chosen_Program_Paths(dlg.FileName)) {
                 const QString strName = Listed_Exe_Name(strPath);
+                // As the list views compare texts: the programs' lists' rule for an added name.
                 if (modCommonFuns::ListView_Contains_Text(strName, list) || folded.contains(platform::Folded_Text(strName)))
                     continue;
                 folded.insert(platform::Folded_Text(strName));

@@ -7,7 +7,7 @@
 namespace dialogs {
 
 QString Deleted_Texts::Key(const QString& strText) const {
-    return m_match == Ignoring_Ascii_Case ? modDBFunctions::Sql_Upper(strText) : strText;
+    return modDBFunctions::Letter_Case_Key(m_match, strText);
 }
 
 void Deleted_Texts::Add(const QString& strText, long lngItem, long long lngRows) {

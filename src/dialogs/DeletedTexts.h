@@ -2,6 +2,7 @@
 // What a Remove's deletes took, and which listed items leave the list.
 //
 // Layer: dialogs.
+#include "database/LetterCase.h"
 #include "platform/ListView.h"
 
 #include <QSet>
@@ -19,8 +20,8 @@ namespace dialogs {
 // them only when the deletes took more rows than the selected items they ran for.
 class Deleted_Texts {
 public:
-    enum Match { Exact, Ignoring_Ascii_Case };
-    explicit Deleted_Texts(Match match) : m_match(match) {}
+    // match: what the delete of one text takes with it (modDBFunctions::Letter_Case_Of).
+    explicit Deleted_Texts(modDBFunctions::Letter_Case match) : m_match(match) {}
     // True when a delete before took the rows of this text: it needs no delete of its own.
     bool Contains(const QString& strText) const { return m_keys.contains(Key(strText)); }
     // The delete of strText, run for the selected item lngItem, took lngRows rows.
@@ -35,7 +36,7 @@ public:
 
 private:
     QString Key(const QString& strText) const;
-    Match m_match;
+    modDBFunctions::Letter_Case m_match;
     QSet<QString> m_keys;
     std::vector<long> m_items;  // the selected items deleted
     long long m_lngRows = 0;    // the rows their deletes took

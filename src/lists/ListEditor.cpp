@@ -228,7 +228,8 @@ Removed_Rows Remove_Selected_Items(frmListEditorBase& dialog, platform::ListView
         const std::unique_ptr<Listed_Item_Deletes> deletes = makeDeletes(walk.Trans());
         // An item whose delete fails (or finds no row) stays listed; whether the walk goes
         // on past it is the walk's rule (Write_Walk).
-        Deleted_Texts deleted(Deleted_Texts::Exact);
+        // An item's rows go by its identity as listed: other letter cases are other rows.
+        Deleted_Texts deleted(modDBFunctions::Letter_Case::Exact);
         long long lngRows = 0;
         for (long lngIndex : list.Selected_Items()) {
             const QString strIdentity = deletes->Identity(lngIndex);

@@ -325,7 +325,7 @@ void frmInternetSettings::cmdRemove_Click() {
         // whether the walk goes on past it is the walk's rule. A name is one program in
         // any letter case: its delete takes every row of the name, so a selected twin
         // needs no delete of its own.
-        dialogs::Deleted_Texts deleted(dialogs::Deleted_Texts::Ignoring_Ascii_Case);  // as the database compares them
+        dialogs::Deleted_Texts deleted(modDBFunctions::Letter_Case_Of(QStringLiteral("BYPASS_EXE_TBL")).removed);
         for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
             const QString strName = list.Text(*it);
             if (deleted.Contains(strName)) {
