@@ -12,9 +12,10 @@
 //                                    Unicode (listed)      names upper-
 //                                                          cased first)
 //
-// An import stores a line that differs from an entry in letter case only as a new entry;
-// an Add refuses it. Every rule matches a text in any of its stored forms
-// (modDB::Stored_Forms).
+// An import stores a line that differs from an entry in letter case only as a new entry
+// (unless the table's own rule compares ignoring case: Owner_List_Inserts follows the
+// column's collation); an Add refuses it. Every rule matches a text in any of its stored
+// forms (modDB::Stored_Forms).
 //
 // Layer: database.
 

@@ -170,10 +170,10 @@ Owner_List_Inserts::List_Rule Owner_List_Inserts::Read_List_Rule(const Db_Connec
     return rule;
 }
 
-Owner_List_Inserts::Owner_List_Inserts(const Db_Connection& hDb, const QString& strColumn, const QString& strTable,
-                                       long lngComputerID, long lngUserID, QStringList values)
-    : Owner_List_Inserts(hDb, strColumn, strTable, lngComputerID, lngUserID, std::move(values),
-                         Read_List_Rule(hDb, strColumn, strTable)) {}
+Owner_List_Inserts::Owner_List_Inserts(const Owner_Trans& trans, const QString& strColumn, const QString& strTable,
+                                       QStringList values)
+    : Owner_List_Inserts(trans.Connection(), strColumn, strTable, trans.Computer_ID(), trans.User_ID(),
+                         std::move(values), Read_List_Rule(trans.Connection(), strColumn, strTable)) {}
 
 Owner_List_Inserts::Owner_List_Inserts(const Db_Connection& hDb, const QString& strColumn, const QString& strTable,
                                        long lngComputerID, long lngUserID, QStringList values, const List_Rule& rule)

@@ -274,6 +274,14 @@ Owner_Trans::Owner_Trans(const Db_Connection& hDb, long lngComputerID, long lngU
     if (!m_owner) m_trans.Rollback();
 }
 
+Owner_Trans::Owner_Trans(const Db_Connection& hDb, long lngComputerID, long lngUserID,
+                         modDB::MY_TRANS::Begin_Failure_To_Caller tag)
+    : m_hDb(hDb), m_lngComputerID(lngComputerID), m_lngUserID(lngUserID), m_trans(hDb, tag) {
+    if (!m_trans.Began()) return;  // handed back to the caller
+    m_owner = Owner_Stored(hDb, lngComputerID, lngUserID);
+    if (!m_owner) m_trans.Rollback();
+}
+
 Row_Write Write_For_Owner(long lngComputerID, long lngUserID,
                           const std::function<Row_Write(const Db_Connection&)>& writes) {
     modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());

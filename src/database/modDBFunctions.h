@@ -120,6 +120,9 @@ Row_Write Owner_Stored(long lngComputerID, long lngUserID);
 class Owner_Trans {
 public:
     Owner_Trans(const Db_Connection& hDb, long lngComputerID, long lngUserID);
+    // A BEGIN that fails is not shown but handed back in Trans().Begin_Error(), for a
+    // caller that reports it in its own words (modDB::MY_TRANS::Begin_Failure_To_Caller).
+    Owner_Trans(const Db_Connection& hDb, long lngComputerID, long lngUserID, modDB::MY_TRANS::Begin_Failure_To_Caller);
     Owner_Trans(const Owner_Trans&) = delete;
     Owner_Trans& operator=(const Owner_Trans&) = delete;
     // Began, and the owner is stored: the writes may run.
@@ -352,7 +355,8 @@ enum class Text_Collation : unsigned char { Binary, No_Case, Rtrim };
 
 // The batch form of Insert_Item_For_Owner: an import's entries or a browse's names,
 // known before the batch begins, stored one by one for the owner by one statement
-// prepared once on the caller's connection (inside its MY_TRANS). A value the owner
+// prepared once on the connection of the owner's write transaction (Owner_Trans, which
+// found the owner stored, so that nothing is stored for one another program removed). A value the owner
 // holds already in any stored form (what modDB::Sql_Matches_Stored matches: every form
 // of its text as a text or a blob, and its cut forms) is not stored again, nor a value
 // the batch stored itself. Two texts are the same entry when the list's rule says so:
@@ -368,8 +372,7 @@ enum class Text_Collation : unsigned char { Binary, No_Case, Rtrim };
 // A failure is not shown here: the caller reports it once, however many values failed.
 class Owner_List_Inserts {
 public:
-    Owner_List_Inserts(const Db_Connection& hDb, const QString& strColumn, const QString& strTable, long lngComputerID,
-                       long lngUserID, QStringList values);
+    Owner_List_Inserts(const Owner_Trans& trans, const QString& strColumn, const QString& strTable, QStringList values);
     ~Owner_List_Inserts();
     Owner_List_Inserts(const Owner_List_Inserts&) = delete;
     Owner_List_Inserts& operator=(const Owner_List_Inserts&) = delete;

@@ -65,8 +65,8 @@ modDB::Row_Write Store_Program_Names(const QStringList& names, frmFeatureDialog&
     if (!modDBFunctions::Program_Names_Stored(hDb, programs, owner.lngComputerID, owner.lngUserID, names,
                                               storedMeanwhile))
         return walk.Owner();  // the read was reported; nothing is written
-    modDBFunctions::Owner_List_Inserts batch(hDb, QLatin1String(programs.strColumn), QLatin1String(programs.strTable),
-                                             owner.lngComputerID, owner.lngUserID, names);
+    modDBFunctions::Owner_List_Inserts batch(walk.Trans(), QLatin1String(programs.strColumn),
+                                             QLatin1String(programs.strTable), names);
     platform::List_Batch stored(list, strIcon);
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (storedMeanwhile.contains(modDBFunctions::Letter_Case_Key(rule, names[i]))) continue;

@@ -322,18 +322,20 @@ void clsListEditor::Import() {
         m_dialog.Enable_Controls(false);
         blnLocked = true;
         modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
-        modDB::MY_TRANS trans(hDb, modDB::MY_TRANS::Begin_Failure_To_Caller{});
+        // The owner's write transaction: its owner is looked up once, inside it, and nobody
+        // can remove her until it ends.
+        modDBFunctions::Owner_Trans ownerTrans(hDb, owner.lngComputerID, owner.lngUserID,
+                                               modDB::MY_TRANS::Begin_Failure_To_Caller{});
+        modDB::MY_TRANS& trans = ownerTrans.Trans();
         if (!hDb) return;  // reported by the open
         if (!trans.Began()) {
             // Nothing could be written: the import stopped at its first entry.
             if (!entries.isEmpty()) Report_Failure(Import_Stopped_Message(entries.first(), trans.Begin_Error(), 0));
             return;
         }
-        // Once, inside the write transaction: nobody can remove the owner until it ends.
-        ownerStored = modDBFunctions::Owner_Stored(hDb, owner.lngComputerID, owner.lngUserID);
+        ownerStored = ownerTrans.Owner();
         if (!ownerStored) return;
-        modDBFunctions::Owner_List_Inserts writer(hDb, m_config.strColumn, m_config.strTable, owner.lngComputerID,
-                                                  owner.lngUserID, entries);
+        modDBFunctions::Owner_List_Inserts writer(ownerTrans, m_config.strColumn, m_config.strTable, entries);
         // The entries this import stored, listed only once their commit succeeded. An
         // entry already stored (twice in the file, or listed before) is not listed again.
         platform::List_Batch stored(m_list, m_config.strIcon);

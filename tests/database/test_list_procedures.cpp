@@ -153,39 +153,40 @@ TEST_P(OwnerListTest, AnInsertOfATextStoredInTheOtherFormStoresNothingInEitherWa
         std::function<bool()> changed;  // whether the last insert stored a row
     };
     Query_Result arrResult;
-    std::unique_ptr<Owner_List_Inserts> batch;
+    bool blnStored = false;
+    // Each insert in its own owner's write transaction, as the console makes them.
     const Way ways[] = {
         {"one insert",
          [&](const Db_Connection& h, const QString& v, long u) {
-             return static_cast<bool>(Insert_Item_For_Owner(h, arrResult, C(), T(), v, 0, u));
+             MY_TRANS trans(h);
+             const bool blnRan = static_cast<bool>(Insert_Item_For_Owner(h, arrResult, C(), T(), v, 0, u));
+             return trans.Commit() && blnRan;
          },
          nullptr},
         {"batch",
          [&](const Db_Connection& h, const QString& v, long u) {
-             batch = std::make_unique<Owner_List_Inserts>(h, C(), T(), 0, u, QStringList{v});
-             return batch->Run(0);
+             Owner_Trans trans(h, 0, u);
+             Owner_List_Inserts batch(trans, C(), T(), QStringList{v});
+             const bool blnRan = batch.Run(0);
+             blnStored = batch.Stored();
+             return trans.Trans().Commit() && blnRan;
          },
-         [&] { return batch->Stored(); }},
+         [&] { return blnStored; }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.strName);
         Exec("DELETE FROM " + T());
         Exec("INSERT INTO " + T() + " (" + C() + ", COMPUTER_ID, USER_ID) VALUES (CAST(X'636166E9' AS TEXT), 0, 2)");
         Db_Connection hDb = Open();
-        {
-            MY_TRANS trans(hDb);
-            EXPECT_TRUE(way.insert(hDb, strCafe, 2));  // ran, and stored nothing
-            if (way.changed) {
-                EXPECT_FALSE(way.changed());
-            }
-            EXPECT_TRUE(way.insert(hDb, strCafe, 3));  // another owner's entry
-            if (way.changed) {
-                EXPECT_TRUE(way.changed());
-            }
-            EXPECT_TRUE(way.insert(hDb, "cafe", 2));
-            batch.reset();
-            EXPECT_TRUE(trans.Commit());
+        EXPECT_TRUE(way.insert(hDb, strCafe, 2));  // ran, and stored nothing
+        if (way.changed) {
+            EXPECT_FALSE(way.changed());
         }
+        EXPECT_TRUE(way.insert(hDb, strCafe, 3));  // another owner's entry
+        if (way.changed) {
+            EXPECT_TRUE(way.changed());
+        }
+        EXPECT_TRUE(way.insert(hDb, "cafe", 2));
         modDB::Close_Database(hDb);
         EXPECT_EQ(Query("SELECT hex(" + C() + "), USER_ID FROM " + T() + " ORDER BY rowid"),
                   (test::Rows{{"636166E9", "2"}, {"636166C3A9", "3"}, {"63616665", "2"}}));

@@ -62,6 +62,15 @@ QStringList List_Rows(const QString& strTable, const QString& strColumn, const Q
 
 Db_Connection Open() { return modDB::Open_Database(modDB::Get_Database_File()); }
 
+// Owner 2 of the batches below as a stored user: a batch writes only inside its owner's
+// write transaction, which finds the owner stored.
+void Store_Owner_Two(const Db_Connection& hDb) {
+    Query_Result arrResult;
+    long lngRows = 0;
+    ASSERT_TRUE(modDB::Run_Query(hDb, "INSERT OR IGNORE INTO USER_TBL (USER_ID, USER_NAME) VALUES (2, 'owner 2')",
+                                 arrResult, lngRows));
+}
+
 const Lookup LOOKUPS[] = {
     {"DeleteItemForOwner",
      [](const QString& v, const QString& n) { return List_Rows("BL_TBL", "BL_URL", v, n); },
@@ -181,20 +190,30 @@ TEST_P(BatchInsertTest, StoresEachTextOnceBesideTheValueInAnyStoredForm) {
     entries.insert(entries.end(), {{strShown, false}, {"a.example", false}, {strNeighbor, false}});
     QStringList values;
     for (const Entry& e : entries) values << e.strText;
+    // Both owners are stored users: a batch writes only in its owner's write transaction.
+    for (long lngOwner : {2L, 5L})
+        Exec(QString("INSERT OR IGNORE INTO USER_TBL (USER_ID, USER_NAME) VALUES (%1, 'owner %1')").arg(lngOwner));
     Db_Connection hDb = Open();
     {
-        MY_TRANS trans(hDb);
-        Owner_List_Inserts batch2(hDb, "BL_URL", "BL_TBL", 0, 2, values);
-        Owner_List_Inserts batch5(hDb, "BL_URL", "BL_TBL", 0, 5, {strShown});  // only other owners hold it
-        ASSERT_TRUE(batch2.Ok() && batch5.Ok());
+        Owner_Trans trans(hDb, 0, 2);
+        ASSERT_TRUE(trans.Began());
+        Owner_List_Inserts batch2(trans, "BL_URL", "BL_TBL", values);
+        ASSERT_TRUE(batch2.Ok());
         for (size_t i = 0; i < entries.size(); ++i) {
             SCOPED_TRACE(entries[i].strText.toStdString());
             ASSERT_TRUE(batch2.Run(static_cast<qsizetype>(i))) << batch2.Last_Error().toStdString();
             EXPECT_EQ(batch2.Stored(), entries[i].blnStored);
         }
+        EXPECT_TRUE(trans.Trans().Commit());
+    }
+    {
+        Owner_Trans trans(hDb, 0, 5);
+        ASSERT_TRUE(trans.Began());
+        Owner_List_Inserts batch5(trans, "BL_URL", "BL_TBL", {strShown});  // only other owners hold it
+        ASSERT_TRUE(batch5.Ok());
         ASSERT_TRUE(batch5.Run(0));
         EXPECT_TRUE(batch5.Stored());
-        EXPECT_TRUE(trans.Commit());
+        EXPECT_TRUE(trans.Trans().Commit());
     }
     modDB::Close_Database(hDb);
     const auto hex = [&](const QString& strSql) { return Scalar("SELECT hex(" + strSql + ")"); };
@@ -240,8 +259,10 @@ Batch_Run Run_Batch(const QStringList& values) {
     Batch_Run run;
     Db_Connection hDb = Open();
     {
-        MY_TRANS trans(hDb);
-        Owner_List_Inserts batch(hDb, "BL_URL", "BL_TBL", 0, 2, values);
+        Store_Owner_Two(hDb);
+        Owner_Trans trans(hDb, 0, 2);
+        EXPECT_TRUE(trans.Began());
+        Owner_List_Inserts batch(trans, "BL_URL", "BL_TBL", values);
         EXPECT_TRUE(batch.Ok()) << batch.Last_Error().toStdString();
         const long long lngBefore = Vm_Steps(hDb.get());
         for (qsizetype i = 0; i < values.size(); ++i) {
@@ -249,7 +270,7 @@ Batch_Run Run_Batch(const QStringList& values) {
             run.stored.push_back(batch.Stored());
         }
         run.lngSteps = Vm_Steps(hDb.get()) - lngBefore;
-        EXPECT_TRUE(trans.Commit());
+        EXPECT_TRUE(trans.Trans().Commit());
     }
     modDB::Close_Database(hDb);
     return run;
@@ -393,13 +414,15 @@ TEST_P(BatchInsertBetweenTest, FindsTheTextsAtBothEndsWhateverLiesBetween) {
     Db_Connection hDb = Open();
     std::vector<bool> stored;
     {
-        MY_TRANS trans(hDb);
-        Owner_List_Inserts batch(hDb, "BL_URL", "BL_TBL", 0, 2, values);
+        Store_Owner_Two(hDb);
+        Owner_Trans trans(hDb, 0, 2);
+        ASSERT_TRUE(trans.Began());
+        Owner_List_Inserts batch(trans, "BL_URL", "BL_TBL", values);
         for (qsizetype i = 0; i < values.size(); ++i) {
             ASSERT_TRUE(batch.Run(i)) << batch.Last_Error().toStdString();
             stored.push_back(batch.Stored());
         }
-        EXPECT_TRUE(trans.Commit());
+        EXPECT_TRUE(trans.Trans().Commit());
     }
     modDB::Close_Database(hDb);
     EXPECT_EQ(stored, (std::vector<bool>{false, true, false}));
