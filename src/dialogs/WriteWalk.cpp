@@ -11,7 +11,6 @@ bool Write_Walk::Go_On(const QString& strError, bool blnBusy, bool blnNoRow, con
     const QString strText = strError.isEmpty() ? QStringLiteral("unknown database error") : strError;
     if (blnNoRow) {
         m_blnNotStored = true;
-        if (m_notFound.empty()) m_strFirstNoRow = strText;
         m_notFound.emplace_back(lngItem, strItem);
     } else if (m_strFailure.isEmpty()) {
         m_strFailure = strText;
@@ -32,8 +31,6 @@ QString Quoted_Names(const QStringList& names) {
 }  // namespace
 
 QString Write_Walk::Not_Found_Report(long lngWritten) const {
-    // One item alone, nothing else written: the write's own words.
-    if (m_notFound.size() == 1 && lngWritten == 0) return m_strFirstNoRow;
     const bool blnOne = m_notFound.size() == 1;
     // Named in list order, whichever way the walk went.
     std::vector<std::pair<long, QString>> notFound = m_notFound;

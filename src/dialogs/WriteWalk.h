@@ -66,7 +66,6 @@ private:
     modDB::MY_TRANS& m_trans;
     Walk_Items m_items;
     QString m_strFailure;      // the first failure that was no item found missing
-    QString m_strFirstNoRow;   // the message of the first item found missing
     std::vector<std::pair<long, QString>> m_notFound;  // the items found missing: list index, name
     long m_lngDone = 0;
     bool m_blnFailed = false;

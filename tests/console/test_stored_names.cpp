@@ -160,6 +160,7 @@ struct Id_Case {
     const char* strNotStored;
     std::function<void(StoredNameTest&)> open;
     bool blnRemove;  // else a rename
+    const char* strNoun;  // what a Remove's report calls the row
 };
 
 void PrintTo(const Id_Case& c, std::ostream* os) { *os << c.strName; }
@@ -167,16 +168,16 @@ void PrintTo(const Id_Case& c, std::ostream* os) { *os << c.strName; }
 const Id_Case ID_CASES[] = {
     {"UserRemove", "USER_TBL", "USER_ID", "USER_NAME", "lvwUsers",
      "The user is not stored as listed, so nothing was changed.",
-     [](StoredNameTest& t) { t.Open_Form<frmManageUsers>(); }, true},
+     [](StoredNameTest& t) { t.Open_Form<frmManageUsers>(); }, true, "user"},
     {"UserRename", "USER_TBL", "USER_ID", "USER_NAME", "lvwUsers",
      "The user is not stored as listed, so nothing was changed.",
-     [](StoredNameTest& t) { t.Open_Form<frmManageUsers>(); }, false},
+     [](StoredNameTest& t) { t.Open_Form<frmManageUsers>(); }, false, "user"},
     {"ExceptionRemove", "USER_EXCPN_TBL", "E_ID", "E_USER_NAME", "lvwUsers",
      "The user exception is not stored as listed, so nothing was changed.",
-     [](StoredNameTest& t) { t.Open_Form<frmExceptionList>(); }, true},
+     [](StoredNameTest& t) { t.Open_Form<frmExceptionList>(); }, true, "user exception"},
     {"ExceptionRename", "USER_EXCPN_TBL", "E_ID", "E_USER_NAME", "lvwUsers",
      "The user exception is not stored as listed, so nothing was changed.",
-     [](StoredNameTest& t) { t.Open_Form<frmExceptionList>(); }, false},
+     [](StoredNameTest& t) { t.Open_Form<frmExceptionList>(); }, false, "user exception"},
 };
 
 class ListedIdTest : public StoredNameTest, public ::testing::WithParamInterface<Id_Case> {};
@@ -206,7 +207,10 @@ TEST_P(ListedIdTest, AnIdGivenToAnotherNameIsNotTheListedRow) {
     }
     const auto boxes = Boxes();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().strText, c.strNotStored);
+    // A Remove's report names the row as listed; a rename says the write's own words.
+    EXPECT_EQ(boxes.back().strText, c.blnRemove ? QString("The %1 \"carol\" is not stored as listed, so nothing was changed.")
+                                                      .arg(QLatin1String(c.strNoun))
+                                                : QString::fromLatin1(c.strNotStored));
     EXPECT_EQ(boxes.size(), c.blnRemove ? 2u : 1u);
     EXPECT_EQ(Scalar(QString("SELECT %1 FROM %2 WHERE %3=%4").arg(c.strColumn, c.strTable, c.strIdColumn, strCarol)),
               "dave");

@@ -547,7 +547,11 @@ TEST_P(ScheduleEditorTest, AnIdGivenToAnotherOwnersScheduleIsNotHers) {
         }
         const auto boxes = Boxes();
         ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(boxes.back().strText, modDBFunctions::No_Schedule_Message());
+        // A Remove's report names the schedule as listed; a Save says the write's own words.
+        EXPECT_EQ(boxes.back().strText,
+                  blnSave ? modDBFunctions::No_Schedule_Message()
+                          : QStringLiteral("The schedule \"Daily 09:00-10:00\" is not stored as listed, so nothing was "
+                                           "changed."));
         EXPECT_EQ(boxes.size(), blnSave ? 1u : 2u);
         EXPECT_EQ(Query(QString("SELECT FROM_TIME, TO_TIME, USER_ID FROM SCH_TBL WHERE SCH_ID=%1").arg(lngHers)),
                   (test::Rows{{"11:00", "12:00", QString::number(lngBob)}}));

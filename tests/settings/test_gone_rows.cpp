@@ -117,7 +117,7 @@ Gone_Case Schedule_Remove(const char* strName, int lngSchFor, const char* strLis
                 t.Select(strList, 1);
             },
             FIRST_SCHEDULE_GONE, [](GoneRowTest& t) { t.Press_Yes("cmdRemove"); }, 36,
-            modDBFunctions::No_Schedule_Message, [=](GoneRowTest& t) { return t.Times(strList); },
+            [] { return QStringLiteral("The schedule \"Daily 07:00-08:00\" is not stored as listed, so nothing was changed."); }, [=](GoneRowTest& t) { return t.Times(strList); },
             [=](GoneRowTest& t) { return Schedules_Stored(t, lngSchFor); }};
 }
 
@@ -157,7 +157,7 @@ const Gone_Case CASES[] = {
          t.Select("lvwUsers", 3);
      },
      "DELETE FROM USER_TBL WHERE USER_ID=%2", [](GoneRowTest& t) { t.Press_Yes("cmdRemove"); }, 68,
-     modDBFunctions::No_User_Message, [](GoneRowTest& t) { return t.Items("lvwUsers"); }, Users_Stored},
+     [] { return QStringLiteral("The user \"bob\" is not stored as listed, so nothing was changed."); }, [](GoneRowTest& t) { return t.Items("lvwUsers"); }, Users_Stored},
     {"UserExceptionRename", Two_Exceptions, [](GoneRowTest& t) { t.Open_Dialog<frmExceptionList>(); },
      "DELETE FROM USER_EXCPN_TBL WHERE E_USER_NAME='svc'",
      [](GoneRowTest& t) { EXPECT_TRUE(t.Edit("lvwUsers", 1, "backup")); }, 0,
@@ -169,10 +169,10 @@ const Gone_Case CASES[] = {
          t.Select("lvwUsers", 1);
      },
      "DELETE FROM USER_EXCPN_TBL WHERE E_USER_NAME='svc'", [](GoneRowTest& t) { t.Press_Yes("cmdRemove"); }, 68,
-     modDBFunctions::No_User_Exception_Message, [](GoneRowTest& t) { return t.Items("lvwUsers"); },
+     [] { return QStringLiteral("The user exception \"svc\" is not stored as listed, so nothing was changed."); }, [](GoneRowTest& t) { return t.Items("lvwUsers"); },
      Exceptions_Stored},
-    // The port filter's Remove deletes by the port's number, as the lists do; what it
-    // lists after a failed delete is the port filter's own concern (not asserted here).
+    // The port filter's Remove deletes the listed port's row; what it lists after a failed
+    // delete is the port filter's own concern (not asserted here).
     {"PortRemove",
      [](GoneRowTest& t) {
          t.Run("INSERT INTO PORT_TBL (PORT_NO,FILTER_TYPE,PROTOCOL_TYPE,COMPUTER_ID,USER_ID) VALUES "
