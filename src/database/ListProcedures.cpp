@@ -248,9 +248,23 @@ bool Folded_Names_Stored(const Db_Connection& hDb, const QString& strTable, cons
                          const QString& strOwner, const QStringList& names, QSet<QString>& stored) {
     const Letter_Case rule = Letter_Case_Of(strTable).added;
     QSet<QString> folded;
-    for (const QString& strName : names) folded.insert(Letter_Case_Key(rule, strName));
+    bool blnAscii = true;
+    for (const QString& strName : names) {
+        folded.insert(Letter_Case_Key(rule, strName));
+        for (QChar ch : strName) blnAscii = blnAscii && ch.unicode() < 0x80;
+    }
+    // A twin of an ASCII text is an ASCII text in any letter case, as a text or a blob of
+    // the same bytes: SQLite's NOCASE finds those, so only they are read (the owner's part
+    // of the list's index, in SQLite, without reading each row out). Another text is
+    // compared with every entry as the list reads it.
+    QString strWhere = strOwner;
+    if (blnAscii && rule != Letter_Case::Exact) {
+        QStringList quoted;
+        for (const QString& strName : names) quoted << "'" + modDB::Sql_Text(strName) + "'";
+        strWhere += " AND CAST(" + strColumn + " AS TEXT) COLLATE NOCASE IN (" + quoted.join(',') + ")";
+    }
     QSet<QString> found;
-    if (!modDB::For_Each_Row(hDb, "SELECT " + strColumn + " FROM " + strTable + " WHERE " + strOwner,
+    if (!modDB::For_Each_Row(hDb, "SELECT " + strColumn + " FROM " + strTable + " WHERE " + strWhere,
                              [&](const QStringList& row) {
                                  QString strFolded = Letter_Case_Key(rule, row.value(0));
                                  if (folded.contains(strFolded)) found.insert(std::move(strFolded));
