@@ -241,6 +241,11 @@ bool Delete_Bypass_Exe(const Db_Connection& hDb, Query_Result& arrResult, long l
 // ---- Lists of program names ----
 
 namespace {
+// The most names looked up with one LIKE each in one pass, and the longest (SQLite refuses
+// long patterns); more, or a longer one, are compared in one read of every entry.
+constexpr qsizetype LIKE_NAMES = 16;
+constexpr qsizetype LIKE_LENGTH = 1000;
+
 // One pass over the rows strOwner selects, each read as the list reads it and keyed by
 // the list's rule for an added text (Letter_Case_Of): a name in another letter case or
 // code page is found as the list would find it.
@@ -248,21 +253,33 @@ bool Folded_Names_Stored(const Db_Connection& hDb, const QString& strTable, cons
                          const QString& strOwner, const QStringList& names, QSet<QString>& stored) {
     const Letter_Case rule = Letter_Case_Of(strTable).added;
     QSet<QString> folded;
-    bool blnAscii = true;
+    for (const QString& strName : names) folded.insert(Letter_Case_Key(rule, strName));
+    // Only the candidates are read out of SQLite, found in the owner's part of the list's
+    // index: a twin of a text is one of the same characters, its ASCII letters in any case
+    // and its other characters as they may be (LIKE, each of those one "_", in any stored
+    // form: a Windows-1252 byte reads as one character). The candidates are then compared
+    // as the list compares them. A name with a character whose other case is not one
+    // character, a very long name, or too many names for one pass, have every entry read.
+    QStringList patterns;
+    bool blnNarrow = rule == Letter_Case::Unicode && names.size() <= LIKE_NAMES;
     for (const QString& strName : names) {
-        folded.insert(Letter_Case_Key(rule, strName));
-        for (QChar ch : strName) blnAscii = blnAscii && ch.unicode() < 0x80;
+        blnNarrow = blnNarrow && strName.size() <= LIKE_LENGTH;
+        if (!blnNarrow) break;
+        QString strPattern;
+        for (const char32_t ch : strName.toUcs4()) {
+            if (ch >= 0x80) {
+                const QString strChar = QString::fromUcs4(&ch, 1);
+                blnNarrow = blnNarrow && strChar.toLower().size() == strChar.size();
+                strPattern += u'_';
+            } else {
+                if (ch == u'%' || ch == u'_' || ch == u'\\') strPattern += u'\\';
+                strPattern += QChar(static_cast<char16_t>(ch));
+            }
+        }
+        patterns << "CAST(" + strColumn + " AS TEXT) LIKE '" + modDB::Sql_Text(strPattern) + "' ESCAPE '\\'";
     }
-    // A twin of an ASCII text is an ASCII text in any letter case, as a text or a blob of
-    // the same bytes: SQLite's NOCASE finds those, so only they are read (the owner's part
-    // of the list's index, in SQLite, without reading each row out). Another text is
-    // compared with every entry as the list reads it.
     QString strWhere = strOwner;
-    if (blnAscii && rule != Letter_Case::Exact) {
-        QStringList quoted;
-        for (const QString& strName : names) quoted << "'" + modDB::Sql_Text(strName) + "'";
-        strWhere += " AND CAST(" + strColumn + " AS TEXT) COLLATE NOCASE IN (" + quoted.join(',') + ")";
-    }
+    if (blnNarrow && !patterns.isEmpty()) strWhere += " AND (" + patterns.join(QStringLiteral(" OR ")) + ")";
     QSet<QString> found;
     if (!modDB::For_Each_Row(hDb, "SELECT " + strColumn + " FROM " + strTable + " WHERE " + strWhere,
                              [&](const QStringList& row) {
