@@ -1190,3 +1190,54 @@ TEST_F(WebsiteFilterTest, LargeImportStaysResponsiveAndListsOnlyOnceStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// The twin look-up of an Add reads only the entries LIKE the typed title, then compares
+// them as the list does: a title holding LIKE's own characters or characters beyond ASCII
+// still finds its twin stored meanwhile, and only its twin; a title that merely matches
+// the pattern is another entry.
+class WindowTitleTwinTest : public Member_Fixture {
+protected:
+    void SetUp() override {
+        Member_Fixture::SetUp();
+        m_pMember = &MEMBERS[5];
+        ASSERT_EQ(QLatin1String(M().strTable), "WINDOW_TBL");
+    }
+};
+
+TEST_F(WindowTitleTwinTest, TitlesWithPatternCharactersFindTheirTwinsAndOnlyThem) {
+    struct Case {
+        QString strTyped;
+        QByteArray stored;  // stored by another program after the list was read
+        bool blnTwin;
+    };
+    const Case cases[] = {
+        {"50% off_now", "50% OFF_NOW", true},
+        {"50% off_now", "50x OFFxNOW", false},
+        {"a\\b 'q'", "A\\B 'Q'", true},
+        {QString::fromUtf8("Caf\u00e9 \u20ac"), "CAF\xc9 \x80", true},   // Windows-1252: \u00c9 and the euro sign
+        {QString::fromUtf8("Caf\u00e9 \u20ac"), "CAF\xc9 $", false},     // another character in the euro's place
+        {QString::fromUtf8("Stra\u00dfe"), "STRA\xc3\x9f" "E", true},    // \u00df has no other one-character case
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strTyped.toStdString() + " beside " + c.stored.toHex().toStdString());
+        dialog.reset();
+        Exec("DELETE FROM WINDOW_TBL");
+        Open();
+        Insert_Bytes(c.stored);
+        Type_And_Add(c.strTyped);
+        const auto boxes = Boxes();
+        if (c.blnTwin) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].strText, M().strDuplicate);
+            EXPECT_EQ(Stored_Hex().size(), 1);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(Stored_Hex().size(), 2);
+            EXPECT_TRUE(Listed().contains(c.strTyped));
+        }
+    }
+}
+
+}  // namespace
