@@ -397,22 +397,19 @@ bool Is_New_User_Exception(const QString& strUserName) {
 }
 
 Row_Write Add_User_Exception(const QString& strUserName, long& lngExceptionID, bool& blnTwinStored) {
-    blnTwinStored = false;
     Query_Result arrResult;
-    const Row_Write written = modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
-        bool blnTwin = false;
-        if (!Row_Found(hDb, Name_Twin_Select(Named_Rows::User_Exceptions, strUserName), blnTwin))
-            return Row_Write(Row_Write::Outcome::Failed);
-        blnTwinStored = blnTwin;
-        long lngRows = 0;
-        const bool blnStored =
-            !blnTwin &&
-            modDB::Run_Query(hDb, "INSERT INTO USER_EXCPN_TBL (E_USER_NAME) VALUES('" + Sql_Text(strUserName) + "')",
-                             arrResult, lngRows) &&
-            modDB::Run_Query(hDb, "SELECT E_ID FROM USER_EXCPN_TBL WHERE E_USER_NAME= '" + Sql_Text(strUserName) + "'",
-                             arrResult, lngRows);
-        return Row_Write(blnStored ? Row_Write::Outcome::Changed : Row_Write::Outcome::Failed);
-    });
+    const Row_Write written = Write_Unless_Twin(
+        Name_Twin_Select(Named_Rows::User_Exceptions, strUserName), blnTwinStored, [&](const Db_Connection& hDb) {
+            long lngRows = 0;
+            const bool blnStored =
+                modDB::Run_Query(hDb,
+                                 "INSERT INTO USER_EXCPN_TBL (E_USER_NAME) VALUES('" + Sql_Text(strUserName) + "')",
+                                 arrResult, lngRows) &&
+                modDB::Run_Query(hDb,
+                                 "SELECT E_ID FROM USER_EXCPN_TBL WHERE E_USER_NAME= '" + Sql_Text(strUserName) + "'",
+                                 arrResult, lngRows);
+            return Row_Write(blnStored ? Row_Write::Outcome::Changed : Row_Write::Outcome::Failed);
+        });
     long lngID = 0;
     if (!written || !Error_Block([&] { lngID = arrResult.Long_Value(1, 0); })) return Row_Write(Row_Write::Outcome::Failed);
     lngExceptionID = lngID;
@@ -433,7 +430,7 @@ Row_Write Rename_User_Exception(const QString& strNewName, long lngExceptionID, 
                                 bool& blnTwinStored) {
     // In any letter case and any stored form, as Is_New_User_Exception looks a name up. The
     // id names the listed exception only while its row still holds the listed name.
-    return Rename_Unless_Twin(Name_Twin_Select(Named_Rows::User_Exceptions, strNewName, lngExceptionID),
+    return Write_Unless_Twin(Name_Twin_Select(Named_Rows::User_Exceptions, strNewName, lngExceptionID),
                               blnTwinStored, [&](const Db_Connection& hDb) {
                                   return modDB::Change_Row(
                                       hDb,

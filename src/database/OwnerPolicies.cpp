@@ -268,17 +268,19 @@ Row_Write Owner_Stored(long lngComputerID, long lngUserID) {
 
 Owner_Trans::Owner_Trans(const Db_Connection& hDb, long lngComputerID, long lngUserID)
     : m_hDb(hDb), m_lngComputerID(lngComputerID), m_lngUserID(lngUserID), m_trans(hDb) {
-    if (!m_trans.Began()) return;  // the open or the BEGIN was reported
-    m_owner = Owner_Stored(hDb, lngComputerID, lngUserID);
-    // Nothing is written for an owner that is gone: its box shows as the transaction ends.
-    if (!m_owner) m_trans.Rollback();
+    Check_Owner();  // a BEGIN that failed was reported
 }
 
 Owner_Trans::Owner_Trans(const Db_Connection& hDb, long lngComputerID, long lngUserID,
                          modDB::MY_TRANS::Begin_Failure_To_Caller tag)
     : m_hDb(hDb), m_lngComputerID(lngComputerID), m_lngUserID(lngUserID), m_trans(hDb, tag) {
-    if (!m_trans.Began()) return;  // handed back to the caller
-    m_owner = Owner_Stored(hDb, lngComputerID, lngUserID);
+    Check_Owner();  // a BEGIN that failed is handed back to the caller
+}
+
+void Owner_Trans::Check_Owner() {
+    if (!m_trans.Began()) return;
+    m_owner = Owner_Stored(m_hDb, m_lngComputerID, m_lngUserID);
+    // Nothing is written for an owner that is gone: its box shows as the transaction ends.
     if (!m_owner) m_trans.Rollback();
 }
 
@@ -305,15 +307,15 @@ bool Row_Found(const Db_Connection& hDb, const QString& strSelect, bool& blnFoun
     return true;
 }
 
-Row_Write Rename_Unless_Twin(const QString& strTwinSelect, bool& blnTwinStored,
-                             const std::function<Row_Write(const Db_Connection&)>& rename) {
+Row_Write Write_Unless_Twin(const QString& strTwinSelect, bool& blnTwinStored,
+                            const std::function<Row_Write(const Db_Connection&)>& write) {
     blnTwinStored = false;
     // The look-up and the write in one write transaction: nobody stores the twin between them.
     return modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
         bool blnTwin = false;
         if (!Row_Found(hDb, strTwinSelect, blnTwin)) return Row_Write(Row_Write::Outcome::Failed);
         blnTwinStored = blnTwin;
-        return blnTwin ? Row_Write(Row_Write::Outcome::Failed) : rename(hDb);
+        return blnTwin ? Row_Write(Row_Write::Outcome::Failed) : write(hDb);
     });
 }
 
@@ -391,16 +393,12 @@ bool Add_User(const QString& strUserName, long& lngUserID) {
 }
 
 Row_Write Add_User(const QString& strUserName, long& lngUserID, bool& blnTwinStored) {
-    blnTwinStored = false;
     long lngID = 0;
-    const Row_Write written = modDB::Write_In_One_Transaction([&](const Db_Connection& hDb) {
-        bool blnTwin = false;
-        if (!Row_Found(hDb, Name_Twin_Select(Named_Rows::Users, strUserName), blnTwin))
-            return Row_Write(Row_Write::Outcome::Failed);
-        blnTwinStored = blnTwin;
-        if (blnTwin) return Row_Write(Row_Write::Outcome::Failed);
-        return Row_Write(Add_User(hDb, strUserName, lngID) ? Row_Write::Outcome::Changed : Row_Write::Outcome::Failed);
-    });
+    const Row_Write written =
+        Write_Unless_Twin(Name_Twin_Select(Named_Rows::Users, strUserName), blnTwinStored, [&](const Db_Connection& hDb) {
+            return Row_Write(Add_User(hDb, strUserName, lngID) ? Row_Write::Outcome::Changed
+                                                               : Row_Write::Outcome::Failed);
+        });
     if (written) lngUserID = lngID;
     return written;
 }
@@ -435,7 +433,7 @@ Row_Write Rename_User(const QString& strNewName, long lngUserID, const QString& 
     // Another user stored under the new name in any letter case and any stored form (as
     // another program may have written it since the list was read) keeps the name. The
     // id names the listed user only while its row still holds the listed name.
-    return Rename_Unless_Twin(Name_Twin_Select(Named_Rows::Users, strNewName, lngUserID), blnTwinStored,
+    return Write_Unless_Twin(Name_Twin_Select(Named_Rows::Users, strNewName, lngUserID), blnTwinStored,
                               [&](const Db_Connection& hDb) {
                                   return modDB::Change_Row(hDb,
                                                           "UPDATE USER_TBL SET USER_NAME='" + Sql_Text(strNewName) +

@@ -136,6 +136,9 @@ public:
     long User_ID() const { return m_lngUserID; }
 
 private:
+    // Once begun: looks the owner up, and ends the transaction when she is gone.
+    void Check_Owner();
+
     const Db_Connection& m_hDb;
     long m_lngComputerID;
     long m_lngUserID;
@@ -150,14 +153,13 @@ Row_Write Write_For_Owner(long lngComputerID, long lngUserID,
 
 // True when strSelect (a SELECT of one row) ran; blnFound says whether it found a row.
 bool Row_Found(const Db_Connection& hDb, const QString& strSelect, bool& blnFound);
-// A rename or in-place edit checked against what is stored at the time of the write:
+// An Add or a rename of a name checked against what is stored at the time of the write:
 // in one write transaction on a connection of its own, strTwinSelect looks the new text
-// up (in every stored form, as the Add does); a row found stores nothing, sets
-// blnTwinStored and answers Failed without a box (the caller gives the Add's box for a
-// text already stored). Otherwise rename writes on the connection and its answer is
-// kept once the commit succeeded.
-Row_Write Rename_Unless_Twin(const QString& strTwinSelect, bool& blnTwinStored,
-                             const std::function<Row_Write(const Db_Connection&)>& rename);
+// up (in every stored form); a row found stores nothing, sets blnTwinStored and answers
+// Failed without a box (the caller gives the Add's box for a text already stored).
+// Otherwise write writes on the connection and its answer is kept once the commit succeeded.
+Row_Write Write_Unless_Twin(const QString& strTwinSelect, bool& blnTwinStored,
+                            const std::function<Row_Write(const Db_Connection&)>& write);
 
 // ---- Names of users and user exceptions ----
 // The two tables of names. A name is one person's in any letter case (Letter_Case::Ascii,
@@ -192,7 +194,7 @@ QString No_User_Message();
 Row_Write Delete_User(long lngUserID);
 Row_Write Rename_User(const QString& strNewName, long lngUserID);
 // The same unless another user is stored under the new name, in any letter case and
-// stored form (Rename_Unless_Twin).
+// stored form (Write_Unless_Twin).
 // The row renamed is the user listed: its id while it holds strListedName (in any stored form).
 Row_Write Rename_User(const QString& strNewName, long lngUserID, const QString& strListedName, bool& blnTwinStored);
 
@@ -339,7 +341,7 @@ bool Get_Items_For_Owner(const QString& strColumn, const QString& strTable, long
 bool Update_Item_For_Owner(const QString& strColumn, const QString& strTable, const QString& strOldValue,
                            const QString& strNewValue, long lngComputerID, long lngUserID);
 // The same unless the owner holds the new text already, in any stored form
-// (Rename_Unless_Twin): an edit stores no second row that reads as the first.
+// (Write_Unless_Twin): an edit stores no second row that reads as the first.
 Row_Write Update_Item_For_Owner(const QString& strColumn, const QString& strTable, const QString& strOldValue,
                                 const QString& strNewValue, long lngComputerID, long lngUserID, bool& blnTwinStored);
 // The rows of Get_Items_For_Owner handed to onItem one by one as they are read, as the
@@ -528,7 +530,7 @@ QString No_User_Exception_Message();
 Row_Write Delete_User_Exception(long lngExceptionID);
 Row_Write Rename_User_Exception(const QString& strNewName, long lngExceptionID);
 // The same unless another exception is stored under the new name, in any letter case and
-// stored form (Rename_Unless_Twin).
+// stored form (Write_Unless_Twin).
 // The row renamed is the exception listed: its id while it holds strListedName.
 Row_Write Rename_User_Exception(const QString& strNewName, long lngExceptionID, const QString& strListedName,
                                 bool& blnTwinStored);
