@@ -342,7 +342,7 @@ long Write_Again(const modDB::Db_Connection& hDb, modDBFunctions::Stored_Text_St
     modDB::MY_TRANS trans(hDb, false);
     if (!trans.Began()) return 0;
     for (const QString& strName : names) {
-        modDB::Prepared_Statement& stmt = insert.For(strName);
+        modDB::Prepared_Statement& stmt = insert.For(modDBFunctions::Sql_Upper(strName));
         stmt.Bind(1, strName);
         if (!stmt.Execute()) {
             trans.Rollback();
@@ -358,10 +358,11 @@ void frmManageUsers::Import_Users(const QStringList& names) {
     modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
     if (!hDb) return;  // reported by the opening
     // One insert, prepared once; its failure is reported below, once, with the name and
-    // the count stored before it. As Add_User, a name stored in any form is not stored again.
+    // the count stored before it. As the Add, a name stored in any form and letter case (the
+    // users' rule: the database's UPPER, Name_Twin_Condition) is not stored again.
     modDBFunctions::Stored_Text_Statement insert(
         hDb, modDBFunctions::Insert_Unless_Stored_Sql(QStringLiteral("USER_TBL"), QStringLiteral("USER_NAME"), QString(), 1),
-        QStringLiteral("USER_NAME"), 1);
+        QStringLiteral("UPPER(USER_NAME)"), 1);
     QString strFailure = insert.Ok() ? QString() : insert.Last().Last_Error();
     QString strFailedName;
     long lngStored = 0;
@@ -378,7 +379,7 @@ void frmManageUsers::Import_Users(const QStringList& names) {
             if (modCommonFuns::ListView_Contains_Text(strName, *ui->lvwUsers) || added.contains(strName.toLower()) ||
                 !modCommonFuns::Is_Valid_Text_255(strName))
                 continue;
-            modDB::Prepared_Statement& stmt = insert.For(strName);
+            modDB::Prepared_Statement& stmt = insert.For(modDBFunctions::Sql_Upper(strName));
             stmt.Bind(1, strName);
             if (!stmt.Execute()) {
                 strFailure = stmt.Last_Error();

@@ -18,7 +18,7 @@ List_Letter_Case Letter_Case_Of(const QString& strTable) {
     if (strTable == QLatin1String("BYPASS_EXE_TBL"))
         return {Letter_Case::Unicode, Letter_Case::Exact, Letter_Case::Ascii};
     if (strTable == QLatin1String("USER_TBL") || strTable == QLatin1String("USER_EXCPN_TBL"))
-        return {Letter_Case::Ascii, Letter_Case::Exact, Letter_Case::Exact};
+        return {Letter_Case::Ascii, Letter_Case::Ascii, Letter_Case::Exact};
     return {Letter_Case::Unicode, Letter_Case::Exact, Letter_Case::Exact};
 }
 

@@ -8,9 +8,10 @@
 //   website, e-mail, file, program   Unicode               Exact           Exact
 //   and window lists
 //   always-allowed programs          Unicode               (no import)     Ascii
-//   users, user exceptions           Ascii (stored),       Exact (the      the listed row
-//                                    Unicode (listed)      names upper-
-//                                                          cased first)
+//   users                            Ascii (stored),       Ascii           the listed row
+//                                    Unicode (listed)
+//   user exceptions                  Ascii (stored),       (no import)     the listed row
+//                                    Unicode (listed)
 //
 // An import stores a line that differs from an entry in letter case only as a new entry
 // (unless the table's own rule compares ignoring case: Owner_List_Inserts follows the

@@ -321,6 +321,20 @@ TEST_F(ManageUsersTest, ImportTrimsUpperCasesAndSkipsSilently) {
         EXPECT_EQ(List()->Tag(i), Scalar("SELECT USER_ID FROM USER_TBL WHERE USER_NAME='" + List()->Text(i) + "'"));
 }
 
+// An import follows the users' own rule as the Add does: a name another program stored
+// after the list was read, in another letter case or stored form, is not stored again;
+// the other names are, and the list shows the users as stored.
+TEST_F(ManageUsersTest, AnImportBesideANameAnotherProgramStoredMeanwhileStoresNoTwin) {
+    Open();
+    // "JOS\u00c9" in Windows-1252; the import upper-cases "jos\u00e9" into it.
+    Exec("INSERT INTO USER_TBL (USER_NAME) VALUES ('Race2'), (CAST(X'4A4F53C9' AS TEXT))");
+    fileDialog->Choose(Write_File("users.txt", QString::fromUtf8("race2\r\njos\u00e9\r\nnew1\r\n").toUtf8()));
+    Button("cmdImport")->click();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM USER_TBL"), "4");
+    EXPECT_EQ(Listed(), (QStringList{"All Users", "Race2", QString::fromUtf8("JOS\u00c9"), "NEW1"}));
+}
+
 TEST_F(ManageUsersTest, CancelledOrEmptyImportAndExportReadAndWriteNothing) {
     Open();
     fileDialog->Choose(std::nullopt);
