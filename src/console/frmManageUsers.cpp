@@ -342,7 +342,7 @@ long Write_Again(const modDB::Db_Connection& hDb, modDBFunctions::Stored_Text_St
     modDB::MY_TRANS trans(hDb, false);
     if (!trans.Began()) return 0;
     for (const QString& strName : names) {
-        modDB::Prepared_Statement& stmt = insert.For(modDBFunctions::Sql_Upper(strName));
+        modDB::Prepared_Statement& stmt = insert.For(strName);
         stmt.Bind(1, strName);
         if (!stmt.Execute()) {
             trans.Rollback();
@@ -358,11 +358,21 @@ void frmManageUsers::Import_Users(const QStringList& names) {
     modDB::Db_Connection hDb = modDB::Open_Database(modDB::Get_Database_File());
     if (!hDb) return;  // reported by the opening
     // One insert, prepared once; its failure is reported below, once, with the name and
-    // the count stored before it. As the Add, a name stored in any form and letter case (the
-    // users' rule: the database's UPPER, Name_Twin_Condition) is not stored again.
+    // the count stored before it. As Add_User, a name stored in any form is not stored again.
     modDBFunctions::Stored_Text_Statement insert(
         hDb, modDBFunctions::Insert_Unless_Stored_Sql(QStringLiteral("USER_TBL"), QStringLiteral("USER_NAME"), QString(), 1),
-        QStringLiteral("UPPER(USER_NAME)"), 1);
+        QStringLiteral("USER_NAME"), 1);
+    // As the Add, a name stored in another letter case (the users' rule, Letter_Case_Of) is
+    // not stored again either: the names stored are read once in each batch's transaction,
+    // so that one another program stored since the list was read is found.
+    const modDBFunctions::Letter_Case rule = modDBFunctions::Letter_Case_Of(QStringLiteral("USER_TBL")).imported;
+    QSet<QString> storedKeys;
+    const auto Read_Stored_Keys = [&] {
+        storedKeys.clear();
+        return modDB::For_Each_Row(hDb, QStringLiteral("SELECT USER_NAME FROM USER_TBL"), [&](const QStringList& row) {
+            storedKeys.insert(modDBFunctions::Letter_Case_Key(rule, row.value(0)));
+        });
+    };
     QString strFailure = insert.Ok() ? QString() : insert.Last().Last_Error();
     QString strFailedName;
     long lngStored = 0;
@@ -374,12 +384,14 @@ void frmManageUsers::Import_Users(const QStringList& names) {
         QStringList batch;
         bool blnCommitFailed = false;
         auto trans = std::make_unique<modDB::MY_TRANS>(hDb);
+        bool blnKeysRead = trans->Began() && Read_Stored_Keys();
         for (const QString& strName : names) {
-            if (!trans->Began()) break;  // reported by the guard
+            if (!trans->Began() || !blnKeysRead) break;  // reported by the guard or the read
             if (modCommonFuns::ListView_Contains_Text(strName, *ui->lvwUsers) || added.contains(strName.toLower()) ||
                 !modCommonFuns::Is_Valid_Text_255(strName))
                 continue;
-            modDB::Prepared_Statement& stmt = insert.For(modDBFunctions::Sql_Upper(strName));
+            if (storedKeys.contains(modDBFunctions::Letter_Case_Key(rule, strName))) continue;
+            modDB::Prepared_Statement& stmt = insert.For(strName);
             stmt.Bind(1, strName);
             if (!stmt.Execute()) {
                 strFailure = stmt.Last_Error();
@@ -398,6 +410,7 @@ void frmManageUsers::Import_Users(const QStringList& names) {
                 lngStored += static_cast<long>(batch.size());
                 batch.clear();
                 trans = std::make_unique<modDB::MY_TRANS>(hDb);
+                blnKeysRead = trans->Began() && Read_Stored_Keys();
             }
         }
         // What the open batch stored before the end or a failed insert is kept. When
