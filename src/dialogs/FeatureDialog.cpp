@@ -41,8 +41,8 @@ bool frmFeatureDialog::Owner_Stored_At_Open() {
     });
     if (stored) return true;
     if (stored.Owner_Gone()) m_console.Show_Stored_Users();
-    // Closed once it shows, whether shown modally or not.
-    QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
+    // Not shown yet: closed once it shows, whether shown modally or not.
+    Close_Without_Owner(*this);
     return false;
 }
 
